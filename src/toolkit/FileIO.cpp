@@ -1,0 +1,76 @@
+#include "toolkit/FileIO.h"
+
+#include "toolkit/Exception.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Closes the descriptor on every path out of ReadWholeFile.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+[[noreturn]] void failOpen(const QString& path) {
+    throw EFOpenError(QStringLiteral("Cannot open file %1").arg(path));
+}
+
+} // namespace
+
+QByteArray ReadWholeFile(const QString& path) {
+    const QByteArray native = path.toUtf8();
+    // O_NONBLOCK: a FIFO without a writer must not hang the open.
+    FileDescriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0)
+        failOpen(path);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        failOpen(path);
+    // "No sharing": while we hold the file, nobody else holds a lock on it, and a file
+    // somebody else holds locked is refused.
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        // A read-only descriptor on some file systems refuses an exclusive lock;
+        // a shared one still tells whether another process holds it exclusively.
+        if (errno == EWOULDBLOCK || ::flock(fd.get(), LOCK_SH | LOCK_NB) != 0)
+            failOpen(path);
+    }
+    QByteArray bytes;
+    if (st.st_size > 0)
+        bytes.reserve(static_cast<qsizetype>(st.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw EReadError(QStringLiteral("Stream read error"));
+        }
+        bytes.append(buffer, n);
+    }
+    return bytes;
+}
+
+bool FileExists(const QString& path) {
+    struct stat st {};
+    const QByteArray native = path.toUtf8();
+    if (native.isEmpty() || ::stat(native.constData(), &st) != 0)
+        return false;
+    return !S_ISDIR(st.st_mode);
+}

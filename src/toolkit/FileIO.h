@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The one way the program reads a file: opened for reading only, with no sharing,
+// and read whole. Only regular files are read; a folder, a FIFO, a device, a socket,
+// a file locked by another process or anything that cannot be opened fails with
+// EFOpenError "Cannot open file <path>" at once, without blocking; a read that fails
+// after the open raises EReadError.
+QByteArray ReadWholeFile(const QString& path);
+
+// True when an entry exists at exactly this path and is not a folder. Any failure
+// of the test counts as "does not exist".
+bool FileExists(const QString& path);
