@@ -26,6 +26,9 @@ struct MessageCase {
     const char* text;
     const char* expected;
 };
+void PrintTo(const MessageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class JpegMessageFormat : public testing::TestWithParam<MessageCase> {};
 
@@ -131,6 +134,9 @@ struct DecodeCase {
     std::function<void(TJPEGSettings&)> settings;
     QStringList djpegOptions;
 };
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const QStringList kDefaultOptions{"-colors", "256", "-dither", "fs", "-dct", "int"};
 
@@ -277,6 +283,9 @@ struct FailureCase {
     std::function<QByteArray()> bytes;
     const char* message;
 };
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class JpegDecodeFailure : public testing::TestWithParam<FailureCase> {};
 

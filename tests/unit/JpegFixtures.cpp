@@ -1,5 +1,6 @@
 #include "JpegFixtures.h"
 
+#include <QImage>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -79,6 +80,34 @@ QByteArray CompressPicture(const FixturePicture& p) {
             }
         }
         JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&c, rows, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    QByteArray bytes(reinterpret_cast<const char*>(out), static_cast<qsizetype>(outSize));
+    std::free(out);
+    return bytes;
+}
+
+QByteArray CompressImage(const QImage& image) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&c, &out, &outSize);
+    c.image_width = static_cast<JDIMENSION>(rgb.width());
+    c.image_height = static_cast<JDIMENSION>(rgb.height());
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 95, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW rows[1] = {
+            const_cast<JSAMPROW>(rgb.constScanLine(static_cast<int>(c.next_scanline)))};
         jpeg_write_scanlines(&c, rows, 1);
     }
     jpeg_finish_compress(&c);

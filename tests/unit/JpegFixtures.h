@@ -20,6 +20,10 @@ struct FixturePicture {
 // A busy pattern of gradients and noise, with thousands of colours, compressed by libjpeg.
 QByteArray CompressPicture(const FixturePicture& picture);
 
+// The given picture, compressed as a colour JPEG at high quality.
+class QImage;
+QByteArray CompressImage(const QImage& image);
+
 // Quantisation and Huffman tables only: a valid stream that holds no image.
 QByteArray TablesOnlyStream();
 
