@@ -51,13 +51,13 @@ QByteArray CompressPicture(const FixturePicture& p) {
 
     const int n = c.input_components;
     std::vector<JSAMPLE> row(static_cast<size_t>(p.width) * n);
-    unsigned seed = 12345;
+    unsigned noiseState = 12345;
     while (c.next_scanline < c.image_height) {
         const int y = static_cast<int>(c.next_scanline);
         for (int x = 0; x < p.width; ++x) {
             for (int k = 0; k < n; ++k) {
-                seed = seed * 1103515245u + 12345u;
-                const int noise = static_cast<int>((seed >> 16) & 31) - 16;
+                noiseState = noiseState * 1103515245u + 12345u;
+                const int noise = static_cast<int>((noiseState >> 16) & 31) - 16;
                 int v = 0;
                 switch (k) {
                 case 0:
