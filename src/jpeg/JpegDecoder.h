@@ -35,7 +35,9 @@ struct TJPEGSettings {
 inline constexpr qint64 kJpegMaxPixels = 120'000'000;
 // A progressive file may hold at most this many scans; each one revisits every block.
 inline constexpr int kJpegMaxScans = 1000;
-// The library's own memory limit, in bytes: a backstop that the pixel bound stays under.
+// The library's own memory limit, in bytes: a backstop. The heaviest picture within the pixel
+// bound (progressive, 4:4:4, two-pass) needs about 1.08e9 of it; the result and the file's
+// bytes come on top.
 inline constexpr long kJpegMaxMemory = 1'200'000'000;
 
 // Decodes a whole JPEG file held in memory into an 8-bit indexed picture with a 256-entry
