@@ -1,33 +1,9 @@
 #include "toolkit/TRichEdit.h"
 
-#include "toolkit/CodePage.h"
-#include "toolkit/Exception.h"
-#include "toolkit/FileIO.h"
+#include "richtext/DocumentLoader.h"
 
 #include <QTextDocument>
 #include <memory>
-
-namespace {
-
-// Until the RTF reader is in: every file as plain Windows-1251 text, with CR LF, lone LF
-// and lone CR each one line break.
-std::unique_ptr<QTextDocument> LoadDocument(const QString& path, const QFont& defaultFont) {
-    QByteArray bytes;
-    try {
-        bytes = ReadWholeFile(path);
-    } catch (const EReadError&) {
-        throw EOutOfResources(QStringLiteral("Failed to Load Stream"));
-    }
-    QString text = DecodeCp1251(bytes);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    auto document = std::make_unique<QTextDocument>();
-    document->setDefaultFont(defaultFont);
-    document->setPlainText(text);
-    return document;
-}
-
-} // namespace
 
 TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent) {
     setReadOnly(true);
