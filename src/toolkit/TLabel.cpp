@@ -150,8 +150,7 @@ void TLabel::changeEvent(QEvent* event) {
 // generated before the move still reports where the pointer is on the label now.
 QPoint TLabel::localPosition(const QMouseEvent& event) const {
     const QWidget* top = window();
-    return event.globalPosition().toPoint() - top->geometry().topLeft() -
-           mapTo(top, QPoint(0, 0));
+    return event.globalPosition().toPoint() - top->geometry().topLeft() - mapTo(top, QPoint(0, 0));
 }
 
 // Qt hands every event to the widget pressed on until all buttons are up; only a left

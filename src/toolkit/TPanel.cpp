@@ -21,8 +21,7 @@ void drawBevel(QPainter& painter, const QRect& r, TPanel::Bevel bevel, const QPa
 
 } // namespace
 
-TPanel::TPanel(QWidget* parent)
-    : QWidget(parent), color_(palette().color(QPalette::Button)) {
+TPanel::TPanel(QWidget* parent) : QWidget(parent), color_(palette().color(QPalette::Button)) {
     setFocusPolicy(Qt::NoFocus);
 }
 

@@ -116,8 +116,8 @@ void Mouse::send(QEvent::Type type, Qt::MouseButton button, QPoint screen) {
     timestamp += 10000;
     position_ = screen;
     const QPoint local = screen - window_->geometry().topLeft();
-    qt_handleMouseEvent(window_->windowHandle(), local, screen, held_, button, type,
-                        Qt::NoModifier, timestamp);
+    qt_handleMouseEvent(window_->windowHandle(), local, screen, held_, button, type, Qt::NoModifier,
+                        timestamp);
     QCoreApplication::processEvents();
 }
 

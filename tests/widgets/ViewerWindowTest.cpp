@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -109,17 +110,24 @@ TEST_F(ViewerWindow, PictureHasFrameStripLineAndTextArea) {
         const char* what;
     };
     const Sample samples[] = {
-        {0, 0, black, "frame top left"},      {642, 0, black, "frame top right"},
-        {0, 364, black, "frame bottom left"}, {642, 364, black, "frame bottom right"},
-        {0, 200, black, "frame left"},        {642, 200, black, "frame right"},
-        {300, 0, black, "frame top"},         {300, 364, black, "frame bottom"},
-        {1, 1, white, "strip top left"},      {300, 21, white, "strip bottom"},
+        {0, 0, black, "frame top left"},
+        {642, 0, black, "frame top right"},
+        {0, 364, black, "frame bottom left"},
+        {642, 364, black, "frame bottom right"},
+        {0, 200, black, "frame left"},
+        {642, 200, black, "frame right"},
+        {300, 0, black, "frame top"},
+        {300, 364, black, "frame bottom"},
+        {1, 1, white, "strip top left"},
+        {300, 21, white, "strip bottom"},
         {641, 10, white, "strip right of the button"},
         {600, 1, white, "strip above the button"},
         {600, 20, white, "strip below the button"},
         {600, 21, white, "strip bottom below the button"},
-        {1, 22, black, "line left"},          {641, 22, black, "line right"},
-        {1, 23, info, "text area top left"},  {641, 363, info, "text area bottom right"},
+        {1, 22, black, "line left"},
+        {641, 22, black, "line right"},
+        {1, 23, info, "text area top left"},
+        {641, 363, info, "text area bottom right"},
         {300, 200, info, "text area middle"},
     };
     for (const Sample& s : samples)
@@ -143,10 +151,9 @@ TEST(LabelText, AmpersandsUnderlineTheNextCharacterAndDoubleOnesDrawOne) {
         std::vector<int> underlined;
     };
     const Row rows[] = {
-        {"Plain", "Plain", {}},          {"&File", "File", {0}},
-        {"A&&B", "A&B", {}},             {"&&&x", "&x", {1}},
-        {"a&b&c", "abc", {1, 2}},        {"end&", "end", {}},
-        {"&&", "&", {}},                 {" Lab &one", " Lab one", {5}},
+        {"Plain", "Plain", {}}, {"&File", "File", {0}},         {"A&&B", "A&B", {}},
+        {"&&&x", "&x", {1}},    {"a&b&c", "abc", {1, 2}},       {"end&", "end", {}},
+        {"&&", "&", {}},        {" Lab &one", " Lab one", {5}},
     };
     for (const Row& r : rows) {
         const TLabelText out = ResolveAmpersands(QString::fromUtf8(r.caption));
@@ -196,8 +203,8 @@ TEST_F(ViewerWindow, LeftDragKeepsTheGrabbedPointUnderThePointer) {
     for (QPoint step : {QPoint(3, 2), QPoint(-40, 25), QPoint(700, 500), QPoint(-1500, -1200)}) {
         p += step;
         mouse.Move(p);
-        EXPECT_EQ(topLeft(), p - QPoint(1, 1) - grabbed) << "after a step of " << step.x() << ","
-                                                         << step.y();
+        EXPECT_EQ(topLeft(), p - QPoint(1, 1) - grabbed)
+            << "after a step of " << step.x() << "," << step.y();
     }
     EXPECT_LT(Form1->Left(), 0);
     mouse.Release(Qt::LeftButton);
@@ -315,8 +322,8 @@ TEST_F(ViewerWindow, SelectionIsHiddenWhileTheTextAreaHasNoFocus) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
     Form1->RichEdit1->LoadFromFile(writeFile(QStringLiteral("a.txt"), "Selected text here"));
     Form1->RichEdit1->selectAll();
-    const QColor highlight = Form1->RichEdit1->palette().color(QPalette::Active,
-                                                               QPalette::Highlight);
+    const QColor highlight =
+        Form1->RichEdit1->palette().color(QPalette::Active, QPalette::Highlight);
     auto highlighted = [&] {
         const QImage image = grabOf(Form1->RichEdit1->viewport());
         int n = 0;
@@ -374,9 +381,9 @@ TEST_F(ViewerWindow, TextAreaFetchesNothingFromOutsideTheDocument) {
         EXPECT_FALSE(v.canConvert<QPixmap>() && !v.value<QPixmap>().isNull());
     }
     doc->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("inside")), red);
-    EXPECT_EQ(doc->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("inside")))
-                  .value<QImage>(),
-              red)
+    EXPECT_EQ(
+        doc->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("inside"))).value<QImage>(),
+        red)
         << "a picture the document holds is shown";
 }
 
@@ -396,4 +403,23 @@ TEST_F(ViewerWindow, LinesWrapAtTheWidthAndScrollBarsShowOnlyWhenNeeded) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(edit->verticalScrollBar()->isVisible());
     EXPECT_FALSE(edit->horizontalScrollBar()->isVisible());
+}
+
+TEST_F(ViewerWindow, RtfIsShownFormattedWithThePicturesItHolds) {
+    TRichEdit* edit = Form1->RichEdit1;
+    edit->LoadFromFile(writeFile(QStringLiteral("f.rtf"), "{\\rtf1\\ansi {\\b Bold} plain\\par}"));
+    const QTextBlock block = edit->document()->firstBlock();
+    ASSERT_TRUE(block.isValid());
+    EXPECT_EQ(block.text(), QStringLiteral("Bold plain"));
+    EXPECT_TRUE(block.begin().fragment().charFormat().font().bold());
+
+    // A red PNG held in the document: drawn, though nothing is fetched from outside.
+    edit->LoadFromFile(QStringLiteral(LABDESK_TEST_DATA "/rtf/pictures.rtf"));
+    QCoreApplication::processEvents();
+    const QImage image = grabOf(edit->viewport());
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            red += isRed(image.pixel(x, y));
+    EXPECT_GT(red, 100);
 }
