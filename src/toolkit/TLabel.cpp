@@ -1,9 +1,7 @@
 #include "toolkit/TLabel.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QPainter>
-#include <QStyleHints>
 #include <QTextLayout>
 #include <optional>
 
@@ -160,33 +158,23 @@ bool TLabel::reaches(const QPoint& local) const {
 }
 
 void TLabel::mousePressEvent(QMouseEvent* event) {
-    event->accept();
-    const std::optional<TMouseButton> button = buttonOf(event->button());
-    const QPoint local = localPosition(*event);
-    if (!button || !reaches(local))
-        return;
-
-    TShiftState shift = ShiftStateOf(*event);
-    const QStyleHints* hints = QGuiApplication::styleHints();
-    const bool isDouble =
-        !lastPressWasDouble_ && event->button() == lastPressButton_ &&
-        event->timestamp() - lastPressTime_ <= ulong(hints->mouseDoubleClickInterval()) &&
-        (local - lastPressPosition_).manhattanLength() <= hints->mouseDoubleClickDistance();
-    shift.setFlag(ssDouble, isDouble);
-    lastPressWasDouble_ = isDouble;
-    lastPressTime_ = event->timestamp();
-    lastPressButton_ = event->button();
-    lastPressPosition_ = local;
-
-    if (*button == TMouseButton::mbLeft)
-        captured_ = true;
-    emit MouseDown(*button, shift, local.x(), local.y());
+    press(*event, TShiftState());
 }
 
 void TLabel::mouseDoubleClickEvent(QMouseEvent* event) {
-    // Qt reports the second press of a double click twice, as a press and then as this;
-    // the press has been reported already.
-    event->accept();
+    // Qt delivers the second press of a double click as this event alone.
+    press(*event, ssDouble);
+}
+
+void TLabel::press(QMouseEvent& event, TShiftState extra) {
+    event.accept();
+    const std::optional<TMouseButton> button = buttonOf(event.button());
+    const QPoint local = localPosition(event);
+    if (!button || !reaches(local))
+        return;
+    if (*button == TMouseButton::mbLeft)
+        captured_ = true;
+    emit MouseDown(*button, ShiftStateOf(event) | extra, local.x(), local.y());
 }
 
 void TLabel::mouseMoveEvent(QMouseEvent* event) {

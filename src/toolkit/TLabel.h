@@ -53,14 +53,10 @@ private:
     QPoint localPosition(const QMouseEvent& event) const;
     bool reaches(const QPoint& local) const;
     void adjustSize();
+    void press(QMouseEvent& event, TShiftState extra);
 
     QString caption_;
     Background background_ = Background::Opaque;
     AutoSize autoSize_ = AutoSize::Off;
     bool captured_ = false;
-    // The last press, to tell the second press of a double click.
-    ulong lastPressTime_ = 0;
-    Qt::MouseButton lastPressButton_ = Qt::NoButton;
-    QPoint lastPressPosition_;
-    bool lastPressWasDouble_ = false;
 };

@@ -111,9 +111,8 @@ void Mouse::Release(Qt::MouseButton button, QPoint screen) {
 }
 
 void Mouse::send(QEvent::Type type, Qt::MouseButton button, QPoint screen) {
-    // Far apart in time: no two presses make a double click.
     static int timestamp = 0;
-    timestamp += 10000;
+    timestamp += step_;
     position_ = screen;
     const QPoint local = screen - window_->geometry().topLeft();
     qt_handleMouseEvent(window_->windowHandle(), local, screen, held_, button, type, Qt::NoModifier,

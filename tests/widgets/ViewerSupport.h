@@ -56,12 +56,16 @@ public:
     void Release(Qt::MouseButton button, QPoint screen);
     void Press(Qt::MouseButton button) { Press(button, position_); }
     void Release(Qt::MouseButton button) { Release(button, position_); }
+    // Milliseconds between events; the default keeps any two presses from being a
+    // double click.
+    void SetTimeStep(int ms) { step_ = ms; }
 
 private:
     void send(QEvent::Type type, Qt::MouseButton button, QPoint screen);
     QWidget* window_;
     QPoint position_;
     Qt::MouseButtons held_;
+    int step_ = 10000;
 };
 
 } // namespace ViewerTest

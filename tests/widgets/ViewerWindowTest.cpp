@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace ViewerTest;
 
@@ -422,4 +423,83 @@ TEST_F(ViewerWindow, RtfIsShownFormattedWithThePicturesItHolds) {
         for (int x = 0; x < image.width(); ++x)
             red += isRed(image.pixel(x, y));
     EXPECT_GT(red, 100);
+}
+
+namespace {
+// What a label reported, as one line per event.
+struct LabelEvents {
+    std::vector<std::string> lines;
+    explicit LabelEvents(TLabel* label) {
+        auto name = [](TMouseButton b) {
+            return b == TMouseButton::mbLeft    ? "left"
+                   : b == TMouseButton::mbRight ? "right"
+                                                : "middle";
+        };
+        auto flags = [](TShiftState s) {
+            std::string out;
+            for (auto [flag, text] : {std::pair{ssLeft, "L"},
+                                      {ssRight, "R"},
+                                      {ssMiddle, "M"},
+                                      {ssDouble, "D"},
+                                      {ssShift, "S"}})
+                if (s.testFlag(flag))
+                    out += text;
+            return out;
+        };
+        QObject::connect(label, &TLabel::MouseDown,
+                         [=](TMouseButton b, TShiftState s, int x, int y) {
+                             lines.push_back(std::string("down ") + name(b) + " " + flags(s) + " " +
+                                             std::to_string(x) + "," + std::to_string(y));
+                         });
+        QObject::connect(label, &TLabel::MouseMove, [=](TShiftState s, int x, int y) {
+            lines.push_back("move " + flags(s) + " " + std::to_string(x) + "," + std::to_string(y));
+        });
+        QObject::connect(label, &TLabel::MouseUp, [=](TMouseButton b, TShiftState s, int x, int y) {
+            lines.push_back(std::string("up ") + name(b) + " " + flags(s) + " " +
+                            std::to_string(x) + "," + std::to_string(y));
+        });
+    }
+};
+} // namespace
+
+TEST(LabelMouse, ReportsPositionsButtonsAndHeldStateAndOnlyALeftPressCaptures) {
+    QWidget window;
+    window.resize(300, 100);
+    TLabel* label = new TLabel(&window, QStringLiteral("strip"));
+    label->setGeometry(1, 1, 200, 21);
+    window.show();
+    window.move(50, 50);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    LabelEvents events(label);
+    Mouse mouse(&window);
+    const QPoint origin = window.geometry().topLeft() + QPoint(1, 1); // the label's corner
+
+    mouse.Press(Qt::LeftButton, origin + QPoint(10, 5));
+    mouse.Move(origin + QPoint(700, 400)); // far outside the window: captured
+    mouse.Release(Qt::LeftButton);
+    mouse.Press(Qt::RightButton, origin + QPoint(20, 6));
+    mouse.Move(origin + QPoint(30, 7));
+    mouse.Move(origin + QPoint(500, 300)); // outside without capture: not the label's
+    mouse.Release(Qt::RightButton);
+    mouse.Move(origin + QPoint(40, 8)); // no button held
+    const std::vector<std::string> expected = {
+        // Qt reports a move to where a press happens first, as Windows does.
+        "move  10,5", "down left L 10,5",  "move L 700,400", "up left  700,400",
+        "move  20,6", "down right R 20,6", "move R 30,7",    "move  40,8",
+    };
+    EXPECT_EQ(events.lines, expected);
+
+    events.lines.clear();
+    mouse.SetTimeStep(20);
+    mouse.Press(Qt::LeftButton, origin + QPoint(40, 8));
+    mouse.Release(Qt::LeftButton);
+    mouse.Press(Qt::LeftButton);
+    mouse.Release(Qt::LeftButton);
+    mouse.Press(Qt::LeftButton);
+    mouse.Release(Qt::LeftButton);
+    const std::vector<std::string> clicks = {"down left L 40,8",  "up left  40,8",
+                                             "down left LD 40,8", "up left  40,8",
+                                             "down left L 40,8",  "up left  40,8"};
+    EXPECT_EQ(events.lines, clicks) << "the second press of a double click, once";
 }
