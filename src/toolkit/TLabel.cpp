@@ -48,17 +48,20 @@ LaidOutText layOut(const TLabelText& resolved, const QFont& font) {
     }
     out.layout->setFormats(formats);
 
+    // Each line is one character height below the last, as Windows spaces them.
+    const int lineHeight = QFontMetrics(font).height();
     out.layout->beginLayout();
-    qreal y = 0;
+    int y = 0;
     qreal width = 0;
     for (QTextLine line = out.layout->createLine(); line.isValid();
          line = out.layout->createLine()) {
+        line.setLineWidth(1e6); // no wrapping: the width only has to hold the line
         line.setPosition(QPointF(0, y));
-        y += line.height();
+        y += lineHeight;
         width = qMax(width, line.naturalTextWidth());
     }
     out.layout->endLayout();
-    out.size = QSize(qCeil(width), qCeil(y));
+    out.size = QSize(qCeil(width), y);
     return out;
 }
 

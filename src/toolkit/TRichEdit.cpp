@@ -14,6 +14,7 @@ TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setAcceptRichText(false);
     setUndoRedoEnabled(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
 
     // The selection keeps its place but is not drawn while the focus is elsewhere: with
     // no brushes the layout neither fills behind it nor redraws its text.

@@ -194,6 +194,30 @@ TEST(LabelText, DrawsUnderlineTabsAndCutsLongTextWithoutWrapping) {
     EXPECT_LT(longText.box.bottom(), 17) << "no second line";
 }
 
+TEST(LabelText, AutoSizeTakesTheTextsSizeAndTransparentPaintsNoBackground) {
+    InstallFontSubstitutions();
+    QWidget parent;
+    parent.resize(200, 50);
+    parent.setAutoFillBackground(true);
+    QPalette green = parent.palette();
+    green.setColor(QPalette::Window, Qt::green);
+    parent.setPalette(green);
+    TLabel label(&parent, QString());
+    label.setFont(MakeFontPx(QStringLiteral("MS Sans Serif"), 16, FontStyle::Bold));
+    label.SetAutoSize(TLabel::AutoSize::On);
+    label.SetCaption(QStringLiteral("&Authors:"));
+    const QFontMetrics metrics(label.font());
+    EXPECT_NEAR(label.width(), metrics.horizontalAdvance(QStringLiteral("Authors:")), 1);
+    EXPECT_EQ(label.height(), metrics.height());
+
+    label.SetBackground(TLabel::Background::Transparent);
+    const QImage image = grabOf(&parent);
+    EXPECT_EQ(QColor(image.pixel(label.width() - 1, 0)), QColor(Qt::green));
+    label.SetBackground(TLabel::Background::Opaque);
+    label.SetColor(Qt::white);
+    EXPECT_NE(QColor(grabOf(&parent).pixel(label.width() - 1, 0)), QColor(Qt::green));
+}
+
 TEST_F(ViewerWindow, LeftDragKeepsTheGrabbedPointUnderThePointer) {
     Mouse mouse(Form1);
     const QPoint grabbed(10, 5); // on the strip
