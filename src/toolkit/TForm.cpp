@@ -84,10 +84,12 @@ int TForm::Top() const {
 
 // Moves the window's outer top-left corner; equal values move nothing.
 void TForm::SetLeft(int left) {
+    recentreWhenFramed_ = false;
     if (left != Left())
         move(left, Top());
 }
 void TForm::SetTop(int top) {
+    recentreWhenFramed_ = false;
     if (top != Top())
         move(Left(), top);
 }
@@ -98,6 +100,7 @@ void TForm::centreOnScreen() {
         return;
     const QRect area = screen->geometry();
     const QSize outer = frameGeometry().size();
+    centredOuterSize_ = outer;
     const int left = qMax(0, (area.width() - outer.width()) / 2);
     const int top = qMax(0, (area.height() - outer.height()) / 2);
     move(area.x() + left, area.y() + top);
@@ -125,12 +128,15 @@ bool TForm::event(QEvent* event) {
             focusNextPrevChild(true);
         return result;
     }
-    case QEvent::Move:
     case QEvent::Expose:
         if (recentreWhenFramed_ && windowHandle() && !windowHandle()->frameMargins().isNull()) {
             recentreWhenFramed_ = false;
-            centreOnScreen();
+            if (frameGeometry().size() != centredOuterSize_)
+                centreOnScreen();
         }
+        break;
+    case QEvent::Hide:
+        recentreWhenFramed_ = false;
         break;
     default:
         break;

@@ -66,6 +66,7 @@ private:
     TBorderStyle border_;
     TPosition position_ = TPosition::ScreenCenter;
     bool recentreWhenFramed_ = false;
+    QSize centredOuterSize_;
     QPointer<QWidget> activeControl_;
     int modalResult_ = mrNone;
     QEventLoop* loop_ = nullptr;

@@ -5,6 +5,17 @@
 
 #include <new>
 
+namespace {
+int defaultCapacity = 0x7FFFFFFE;
+}
+
+TListBoxItems::TListBoxItems(QObject* parent)
+    : QAbstractListModel(parent), capacity_(defaultCapacity) {}
+
+void TListBoxItems::SetDefaultCapacity(int capacity) {
+    defaultCapacity = capacity;
+}
+
 void TListBoxItems::Add(QByteArrayView text) {
     if (Count() >= capacity_)
         throw EOutOfResources(QStringLiteral("Unable to insert a line"));

@@ -11,7 +11,7 @@
 class TListBoxItems : public QAbstractListModel {
     Q_OBJECT
 public:
-    using QAbstractListModel::QAbstractListModel;
+    explicit TListBoxItems(QObject* parent);
 
     // Appends an entry; throws EOutOfResources "Unable to insert a line" when the list
     // has no room for it.
@@ -25,6 +25,8 @@ public:
 
     // The number of entries the list can hold (the view counts rows in an int).
     void SetCapacity(int capacity) { capacity_ = capacity; }
+    // The capacity lists made from now on start with (tests make a small one).
+    static void SetDefaultCapacity(int capacity);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -32,7 +34,7 @@ public:
 private:
     QByteArray buffer_;
     std::vector<qsizetype> offsets_;
-    int capacity_ = 0x7FFFFFFE;
+    int capacity_;
     int updating_ = 0;
     int announced_ = 0;
 };
