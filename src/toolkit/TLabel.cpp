@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QTextLayout>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -53,6 +54,8 @@ LaidOutText layOut(const TLabelText& resolved, const QFont& font) {
     qreal width = 0;
     for (QTextLine line = out.layout->createLine(); line.isValid();
          line = out.layout->createLine()) {
+        // Lay the line out now: its width and height are read below.
+        line.setNumColumns(std::numeric_limits<int>::max());
         line.setPosition(QPointF(0, y));
         y += line.height();
         width = qMax(width, line.naturalTextWidth());
