@@ -14,9 +14,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// A course folder in a temporary directory (with an empty Resource.dat), and the three windows created from it in
-// the program's order. Failures are recorded instead of shown unless a test asks for
-// the real box.
+// A course folder in a temporary directory (with an empty Resource.dat), and the three windows
+// created from it in the program's order. Failures are recorded instead of shown unless a test asks
+// for the real box.
 class CourseFixture : public ::testing::Test {
 protected:
     void SetUp() override {
