@@ -344,7 +344,7 @@ TEST_F(AboutBoxTest, KeysAndClosing) {
             for (size_t i = 0; i < c.keys.size(); ++i) {
                 press(c.keys[i]);
                 if (i + 1 < c.keys.size()) {
-                    EXPECT_TRUE(about->IsShownModally()) << "still open after key " << i;
+                    EXPECT_EQ(about->ModalResult(), mrNone) << "still open after key " << i;
                 }
             }
             EXPECT_NE(about->ModalResult(), mrNone) << "closed by the last key";

@@ -34,7 +34,7 @@ TEST(AboutStartup, BothFailuresBeforeTheMainWindowThenTheRunGoesOn) {
             poll.stop();
             // The dialog works without its picture.
             QTimer::singleShot(0, [&] {
-                aboutWorked = AboutBox->JPEGImage1 && AboutBox->isVisible();
+                aboutWorked = AboutBox->isVisible() && AboutBox->JPEGImage1->picture().isNull();
                 AboutBox->OKButton->click();
             });
             MainForm->HelpItemClick();
