@@ -1,0 +1,1 @@
+#include "ProgramCase.h"
