@@ -248,6 +248,10 @@ TEST_F(MainWindowLayout, StartedMaximisedOpensWithTheEnlargedLayout) {
 // Every way of closing the main window ends the program at once with exit code 0.
 enum class CloseBy { ExitItemMouse, ExitItemAccessKey, CloseBox, AltF4 };
 
+void PrintTo(CloseBy c, std::ostream* os) {
+    *os << int(c);
+}
+
 class MainWindowClose : public MainWindow, public ::testing::WithParamInterface<CloseBy> {};
 
 TEST_P(MainWindowClose, EndsTheProgramWithExitCodeZero) {
