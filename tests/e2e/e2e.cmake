@@ -1,9 +1,14 @@
 # End-to-end cases: the built executable in a private Xvfb with openbox, driven by
 # xdotool. Screenshots and logs of each case: <build>/tests/e2e-artefacts/<Suite>.<Case>/.
 
-# Cases of features still being built elsewhere stay skipped until these are ON.
-set(LABDESK_E2E_VIEWER OFF)
-set(LABDESK_E2E_ABOUT OFF)
+# Cases of features still being built elsewhere stay skipped until these are ON
+# (here once the feature is on main, or with -D for a trial on a branch).
+if(NOT DEFINED LABDESK_E2E_VIEWER)
+  set(LABDESK_E2E_VIEWER OFF)
+endif()
+if(NOT DEFINED LABDESK_E2E_ABOUT)
+  set(LABDESK_E2E_ABOUT OFF)
+endif()
 
 set(LABDESK_E2E_ARTEFACTS ${CMAKE_BINARY_DIR}/tests/e2e-artefacts)
 
