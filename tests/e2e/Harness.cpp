@@ -441,6 +441,15 @@ std::string SmallJpeg() {
 
 // ---------------------------------------------------------------- pixels
 
+int MenuBarHeight(const QImage& shot, const Geometry& g) {
+    const int x = g.x + g.width - 6;
+    const int face = Luma(shot.pixel(x, g.y + 1));
+    for (int y = g.y + 2; y < g.y + 60 && y < shot.height(); ++y)
+        if (std::abs(Luma(shot.pixel(x, y)) - face) > 8)
+            return y - g.y + 1;
+    throw std::runtime_error("no menu bar found at the top of the main window");
+}
+
 int Luma(QRgb c) {
     return (qRed(c) * 299 + qGreen(c) * 587 + qBlue(c) * 114) / 1000;
 }

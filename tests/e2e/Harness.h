@@ -159,6 +159,11 @@ bool WaitFor(Predicate predicate, std::chrono::milliseconds timeout = kWait) {
     }
 }
 
+// The height of the main window's menu bar, measured down the window's right edge where
+// the bar holds no caption: the bar's face, then its bottom line; the client area starts
+// on the next row. g is the window's client geometry (below the window manager's frame).
+int MenuBarHeight(const QImage& shot, const Geometry& g);
+
 // Luminance helpers over a screenshot.
 int Luma(QRgb c);
 // The darkest luminance inside the rectangle.

@@ -157,22 +157,4 @@ std::string ProgramCase::WaitMainWindow() {
     return id;
 }
 
-int ProgramCase::MenuBarHeight(const QImage& shot, const Geometry& g) {
-    // Down the window's right edge, where the bar holds no caption: the bar's face, then
-    // its bottom line; the client area starts on the next row.
-    const int x = g.x + g.width - 6;
-    const int face = Luma(shot.pixel(x, g.y + 1));
-    for (int y = g.y + 2; y < g.y + 60 && y < shot.height(); ++y)
-        if (std::abs(Luma(shot.pixel(x, y)) - face) > 8)
-            return y - g.y + 1;
-    throw std::runtime_error("no menu bar found at the top of the main window");
-}
-
-QPoint ProgramCase::ClientPoint(const std::string& mainId, int x, int y) {
-    const Geometry g = X().WindowGeometry(mainId);
-    const QImage s = X().Screenshot(caseDir_ + "/.probe.png");
-    std::remove((caseDir_ + "/.probe.png").c_str());
-    return QPoint(g.x + x, g.y + MenuBarHeight(s, g) + y);
-}
-
 } // namespace e2e

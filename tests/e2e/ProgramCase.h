@@ -69,12 +69,8 @@ protected:
     // Dismisses the (focused) message box with Enter.
     void DismissBox(const std::string& id);
 
-    // The main window: its id, its client window's geometry, and the height of the
-    // menu bar measured from the screen (the bar's bottom line, then the client).
+    // Waits for the main window, framed by the window manager and painted.
     std::string WaitMainWindow();
-    int MenuBarHeight(const QImage& shot, const Geometry& g);
-    // A point of the main window's client area (below the menu bar) on the screen.
-    QPoint ClientPoint(const std::string& mainId, int x, int y);
 
     std::string caseDir_;
     int shots_ = 0;
