@@ -14,6 +14,7 @@
 #include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,6 +65,8 @@ pid_t spawn(const Process::Options& o, int outFd) {
         throw std::runtime_error("fork failed");
     if (pid == 0) {
         ::setpgid(0, 0);
+        // Should the test itself be killed (a ctest timeout), its servers go with it.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::chdir(o.cwd.c_str()) != 0)
             ::_exit(126);
         const int devnull = ::open("/dev/null", O_RDONLY);

@@ -101,6 +101,7 @@ int referenceInkWidth(const QString& text, int pixels, bool bold) {
 }
 
 const QString kTheoryCaption = QString::fromUtf8("Теоретические сведения");
+const QString kFirstEntry = QStringLiteral("Only theory");
 
 } // namespace
 
@@ -126,10 +127,14 @@ protected:
                 << label << ")";
         }
         const QRect caption = InkBox(shot, onScreen(id, rects[0].adjusted(3, 3, -3, -3)), 100);
-        const int expected = referenceInkWidth(kTheoryCaption, fontPx, bold);
-        EXPECT_NEAR(caption.width(), expected, 3)
+        EXPECT_NEAR(caption.width(), referenceInkWidth(kTheoryCaption, fontPx, bold), 3)
             << "caption of the first button, " << fontPx << " px " << (bold ? "bold" : "regular")
             << " (" << label << ")";
+        // The list's first entry (not selected: black on white), in its first row only.
+        const QRect entry = InkBox(shot, onScreen(id, QRect(4, 17, cw - 30, fontPx)), 100);
+        EXPECT_NEAR(entry.width(), referenceInkWidth(kFirstEntry, fontPx, bold), 2)
+            << "first list entry, " << fontPx << " px " << (bold ? "bold" : "regular") << " ("
+            << label << ")";
     }
 
     std::string selectAllThree(const std::string& id) {
@@ -246,3 +251,31 @@ INSTANTIATE_TEST_SUITE_P(Each, MainWindowClose,
                              }
                              return "unknown";
                          });
+
+// The sample course as the build lays it out: lab 5 has no review questions, lab 6 lives
+// in a sub-folder ("labs\lab6" in the catalogue).
+class SampleCourse : public MainWindow {
+protected:
+    void SetUp() override {
+        ProgramCase::SetUp();
+        Course().CopyFrom(LABDESK_COURSE_DIR);
+    }
+};
+
+TEST_F(SampleCourse, ListsItsLabsAndSetsTheButtonsFromItsFiles) {
+    const std::string id = startAndWait();
+    ASSERT_FALSE(id.empty());
+    clickEntry(id, 4); // lab 5
+    EXPECT_TRUE(WaitFor([&] {
+        return enabledButtons(id, "lab5") == std::vector<bool>{true, true, false};
+    })) << "lab 5: theory and tasks only";
+    X().Key("Down"); // lab 6, in labs/
+    EXPECT_TRUE(WaitFor([&] {
+        return enabledButtons(id, "lab6") == std::vector<bool>{true, true, true};
+    })) << "lab 6 in its sub-folder";
+    X().Key("Home");
+    EXPECT_TRUE(WaitFor([&] {
+        return enabledButtons(id, "lab1") == std::vector<bool>{true, true, true};
+    })) << "lab 1";
+    CloseAndExpectExit(id);
+}
