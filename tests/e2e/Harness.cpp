@@ -269,6 +269,27 @@ XSession::XSession(int width, int height) : width_(width), height_(height) {
     });
     if (!ready)
         throw std::runtime_error("openbox did not start within the bound");
+    installCyrillicKeys();
+}
+
+// Xvfb's keymap has no Cyrillic keysyms. xdotool would then remap a spare keycode for
+// each key it sends and undo that right after, and a client that reads the keymap late
+// sees the key as the spare one's old nothing (seen under load: Alt+В lost). Put the
+// letters the program's access keys use on spare keycodes for good, as a Russian layout
+// would, before the program starts.
+void XSession::installCyrillicKeys() {
+    static const char* const letters[] = {"Cyrillic_o Cyrillic_O", "Cyrillic_ve Cyrillic_VE"};
+    std::vector<int> spare;
+    for (const std::string& line : lines(XChecked({"xmodmap", "-pke"}))) {
+        int code = 0;
+        char rest = 0;
+        if (std::sscanf(line.c_str(), "keycode %d =%c", &code, &rest) == 1 && code > 8)
+            spare.push_back(code);
+    }
+    if (spare.size() < std::size(letters))
+        throw std::runtime_error("no spare keycodes for the Cyrillic access keys");
+    for (size_t i = 0; i < std::size(letters); ++i)
+        XChecked({"xmodmap", "-e", "keycode " + std::to_string(spare[i]) + " = " + letters[i]});
 }
 
 XSession::~XSession() {

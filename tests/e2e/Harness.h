@@ -107,6 +107,8 @@ public:
     void Activate(const std::string& id) const;
 
 private:
+    void installCyrillicKeys();
+
     int width_, height_;
     std::string display_;
     std::string home_;

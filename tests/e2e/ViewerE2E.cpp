@@ -98,8 +98,7 @@ TEST_F(Viewer, BlocksTheMainWindowWhileShown) {
     ASSERT_FALSE(main.empty());
     const std::string id = openTheory(main, "viewer-opened");
     ASSERT_FALSE(id.empty());
-    // A click on the main window's list selects nothing and leaves the viewer up; the
-    // main window's close box does not end the program either while the viewer is up.
+    // A click on the main window's list selects nothing and leaves the viewer up.
     clickEntry(main, 0);
     EXPECT_TRUE(staysOpen(id));
     X().Activate(id);
