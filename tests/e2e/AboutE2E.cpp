@@ -21,7 +21,7 @@ TEST_F(About, OpensByAccessKeyEnterStaysTabEnterCloses) {
     X().Key("alt+Cyrillic_o");
     const std::string id = WaitWindow(kAboutTitle);
     ASSERT_FALSE(id.empty()) << "Alt+О did not open the About box";
-    WaitFor([] { return false; }, 300ms);
+    Pause(300ms);
     Shot("about-opened");
 
     X().Key("Return");

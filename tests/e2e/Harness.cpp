@@ -11,7 +11,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <sys/prctl.h>
@@ -163,8 +162,6 @@ void Process::Stop() {
             Wait(3s);
         }
     }
-    // Whatever the leader left behind in its group goes too.
-    ::kill(-pid_, SIGKILL);
     pid_ = -1;
 }
 
@@ -464,6 +461,10 @@ std::string SmallJpeg() {
 }
 
 // ---------------------------------------------------------------- pixels
+
+void Pause(std::chrono::milliseconds ms) {
+    sleepFor(ms);
+}
 
 int MenuBarHeight(const QImage& shot, const Geometry& g) {
     const int x = g.x + g.width - 6;

@@ -145,6 +145,9 @@ std::string BuiltExecutable();
 // A small valid JPEG made once per run (for "Resource.dat").
 std::string SmallJpeg();
 
+// A moment for the program to paint what it was just asked to show.
+void Pause(std::chrono::milliseconds ms);
+
 // Polls until the predicate holds or the bound is reached.
 template <class Predicate>
 bool WaitFor(Predicate predicate, std::chrono::milliseconds timeout = kWait) {

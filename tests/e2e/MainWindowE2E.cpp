@@ -161,7 +161,7 @@ TEST_F(MainWindowLayout, MaximiseEnlargesAndRestoreBringsTheNormalLayoutBack) {
     maximiseButton(id);
     ASSERT_TRUE(WaitFor([&] { return X().IsMaximised(id); })) << "openbox did not maximise";
     ASSERT_TRUE(WaitFor([&] { return X().WindowGeometry(id).width == X().Width(); }));
-    WaitFor([&] { return false; }, 300ms); // let it paint
+    Pause(300ms); // let it paint
     const Geometry m = X().WindowGeometry(id);
     EXPECT_EQ(m.x, 0);
     expectLayout(id, 12, 16, true, "maximised");
@@ -169,7 +169,7 @@ TEST_F(MainWindowLayout, MaximiseEnlargesAndRestoreBringsTheNormalLayoutBack) {
     maximiseButton(id); // now the restore button
     ASSERT_TRUE(WaitFor([&] { return !X().IsMaximised(id); }));
     ASSERT_TRUE(WaitFor([&] { return X().WindowGeometry(id).width == kClientWidth; }));
-    WaitFor([&] { return false; }, 300ms);
+    Pause(300ms);
     const Geometry n = X().WindowGeometry(id);
     EXPECT_EQ(n.height - menuBar_, kClientHeight);
     expectLayout(id, 8, 11, false, "restored");

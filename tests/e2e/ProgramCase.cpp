@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <stdexcept>
 
 namespace e2e {
@@ -72,9 +71,9 @@ void ProgramCase::Start(const std::map<std::string, std::string>& env) {
     o.env = env;
     o.env["DISPLAY"] = X().Display();
     // The program must find its platform on its own, and never from a test's settings.
-    o.unsetEnv = {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "LABDESK_SHOW"};
-    if (env.count("LABDESK_SHOW"))
-        o.unsetEnv.pop_back();
+    o.unsetEnv = {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"};
+    if (!env.count("LABDESK_SHOW"))
+        o.unsetEnv.push_back("LABDESK_SHOW");
     o.cwd = "/";
     o.logFile = caseDir_ + "/program.log";
     program_ = std::make_unique<Process>(o);

@@ -31,7 +31,7 @@ std::string waitWindow(const XSession& x, const std::string& title) {
         throw std::runtime_error("no window \"" + title + "\" within the bound");
     // Framed and painted.
     WaitFor([&] { return x.WindowFrameExtents(found).has_value(); }, 2s);
-    WaitFor([] { return false; }, 500ms);
+    Pause(500ms);
     return found;
 }
 
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
         // The first lab (list at (2, 15) in the client, rows of 13 pixels), then its
         // theory button.
         x.Click(g.x + 60, g.y + bar + 15 + 2 + 6);
-        WaitFor([] { return false; }, 300ms);
+        Pause(300ms);
 
         const auto step = [&](const char* what, const std::function<void()>& f) {
             try {

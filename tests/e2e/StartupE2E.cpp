@@ -26,7 +26,7 @@ protected:
         if (id.empty())
             return id;
         WaitFor([&] { return X().WindowFrameExtents(id).has_value(); });
-        WaitFor([] { return false; }, 300ms); // painted
+        Pause(300ms); // painted
         const QImage shot = Shot(label);
         if (picture)
             *picture = boxImage(X(), shot, id);

@@ -26,7 +26,7 @@ protected:
         clickButton(main, 0);
         const std::string id = WaitWindow(kViewerTitle);
         if (!id.empty()) {
-            WaitFor([] { return false; }, 300ms); // painted
+            Pause(300ms); // painted
             Shot(label);
         }
         return id;
@@ -74,7 +74,7 @@ TEST_F(Viewer, OpensCentredDragsClosesAndReopensWhereLeft) {
 
     clickButton(main, 0);
     ASSERT_TRUE(WaitFor([&] { return X().IsViewable(id); })) << "the viewer did not open again";
-    WaitFor([] { return false; }, 300ms);
+    Pause(300ms);
     Shot("viewer-reopened");
     const Geometry again = X().WindowGeometry(id);
     EXPECT_EQ(again.x, g.x + dx) << "not where it was left";
