@@ -125,6 +125,14 @@ protected:
             EXPECT_GT(std::abs(edge - above), 20)
                 << "button " << i + 1 << ": no top edge at client y " << rects[i].top() << " ("
                 << label << ")";
+            // Its left border on its left column, its bottom border on the client's last row.
+            const int mid = r.center().y();
+            EXPECT_LT(Luma(shot.pixel(r.left(), mid)), Luma(shot.pixel(r.left() + 4, mid)) - 20)
+                << "button " << i + 1 << ": no left edge at client x " << rects[i].left() << " ("
+                << label << ")";
+            EXPECT_LT(Luma(shot.pixel(r.center().x(), r.bottom())),
+                      Luma(shot.pixel(r.center().x(), r.bottom() - 4)) - 20)
+                << "button " << i + 1 << ": not down to the client's bottom (" << label << ")";
         }
         const QRect caption = InkBox(shot, onScreen(id, rects[0].adjusted(3, 3, -3, -3)), 100);
         EXPECT_NEAR(caption.width(), referenceInkWidth(kTheoryCaption, fontPx, bold), 3)
