@@ -310,7 +310,10 @@ std::string XSession::XChecked(std::vector<std::string> argv) const {
     return r.out;
 }
 
-std::vector<std::string> XSession::FindWindows(const std::string& namePattern) const {
+std::vector<std::string> XSession::FindWindows(const std::string& namePattern,
+                                               Mapped mapped) const {
+    if (mapped == Mapped::Any)
+        return lines(X({"xdotool", "search", "--name", namePattern}).out);
     return lines(X({"xdotool", "search", "--onlyvisible", "--name", namePattern}).out);
 }
 

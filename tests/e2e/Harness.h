@@ -86,8 +86,11 @@ public:
     // A tool that must succeed; the case fails when it does not.
     std::string XChecked(std::vector<std::string> argv) const;
 
-    // Visible windows whose name matches the (extended, case-insensitive) pattern.
-    std::vector<std::string> FindWindows(const std::string& namePattern) const;
+    // Windows whose name matches the (extended, case-insensitive) pattern: the visible
+    // ones, or all of them (an iconic window is not visible).
+    enum class Mapped { Visible, Any };
+    std::vector<std::string> FindWindows(const std::string& namePattern,
+                                         Mapped mapped = Mapped::Visible) const;
     std::string WindowName(const std::string& id) const;
     Geometry WindowGeometry(const std::string& id) const;
     std::optional<FrameExtents> WindowFrameExtents(const std::string& id) const;

@@ -287,3 +287,33 @@ TEST_F(SampleCourse, ListsItsLabsAndSetsTheButtonsFromItsFiles) {
     })) << "lab 1";
     CloseAndExpectExit(id);
 }
+
+TEST_F(MainWindow, StartedMinimisedIsIconicAndRestoresToTheNormalState) {
+    E2E_KNOWN_FAULT("LABDESK_SHOW=minimized maps the main window in the normal state "
+                    "(WM_HINTS initial state Normal, WM_STATE Normal) instead of iconic");
+    Start({{"LABDESK_SHOW", "minimized"}});
+    // The window manager has taken the window on once it carries WM_STATE.
+    std::string id;
+    ASSERT_TRUE(WaitFor([&] {
+        const auto ids = X().FindWindows("^" + kMainTitle + "$", XSession::Mapped::Any);
+        id = ids.empty() ? std::string() : ids.front();
+        return !id.empty() &&
+               X().Property(id, "WM_STATE").find("window state") != std::string::npos;
+    })) << "the main window never reached the window manager";
+    Pause(500ms);
+    Shot("started");
+    EXPECT_NE(X().Property(id, "WM_STATE").find("Iconic"), std::string::npos)
+        << X().Property(id, "WM_STATE") << "\n"
+        << X().Property(id, "WM_HINTS");
+    EXPECT_FALSE(X().IsViewable(id)) << "the main window is on the screen";
+
+    X().Activate(id); // as a task bar would: openbox maps it again
+    ASSERT_TRUE(WaitFor([&] { return X().IsViewable(id); })) << "not restored";
+    Pause(300ms);
+    menuBar_ = MenuBarHeight(Shot("restored"), X().WindowGeometry(id));
+    EXPECT_FALSE(X().IsMaximised(id));
+    const Geometry g = X().WindowGeometry(id);
+    EXPECT_EQ(g.width, kClientWidth);
+    EXPECT_EQ(g.height - menuBar_, kClientHeight);
+    CloseAndExpectExit(id);
+}
