@@ -28,8 +28,17 @@ protected:
         WaitFor([&] { return X().WindowFrameExtents(id).has_value(); });
         Pause(300ms); // painted
         const QImage shot = Shot(label);
+        const QImage box = boxImage(X(), shot, id);
         if (picture)
-            *picture = boxImage(X(), shot, id);
+            *picture = box;
+        // The stop icon: a red disc.
+        int red = 0;
+        for (int y = 0; y < box.height(); ++y)
+            for (int x = 0; x < box.width(); ++x) {
+                const QRgb c = box.pixel(x, y);
+                red += qRed(c) > 180 && qGreen(c) < 80 && qBlue(c) < 80;
+            }
+        EXPECT_GT(red, 100) << "no stop icon in the failure box (" << label << ")";
         EXPECT_TRUE(WindowsNamed(kMainTitle).empty())
             << "the main window is visible while a start-up failure box is up";
         return id;
