@@ -14,7 +14,7 @@ namespace {
 
 // Why decoding stopped. Everything here is plain data: it is filled in by the library's
 // callbacks just before they longjmp, and turned into a message only after the jump.
-enum class Stop { LibraryMessage, ColourSpace, TooLarge, TooManyScans };
+enum class Stop { LibraryMessage, ColourSpace, TooLarge, TooManyScans, TooMuchScanning };
 
 struct Failure {
     Stop stop;
@@ -85,8 +85,11 @@ void outputMessage(j_common_ptr) {}
 // Called while the input is absorbed, at least once per scan after its SOS marker is read:
 // refuses the scan past the limit before the library spends time on it.
 void monitorProgress(j_common_ptr cinfo) {
-    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kJpegMaxScans)
+    const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->input_scan_number > kJpegMaxScans)
         stop(cinfo, Stop::TooManyScans);
+    if (qint64(d->input_scan_number) * d->image_width * d->image_height > kJpegMaxScanPixels)
+        stop(cinfo, Stop::TooMuchScanning);
 }
 
 J_DCT_METHOD dctMethodFor(TJPEGDCTMethod method) {
@@ -203,6 +206,11 @@ QString messageFor(const Decoder& d) {
             .arg(kJpegMaxPixels);
     case Stop::TooManyScans:
         return QStringLiteral("Progressive JPEG file has more than %1 scans").arg(kJpegMaxScans);
+    case Stop::TooMuchScanning:
+        return QStringLiteral("Progressive JPEG file has too many scans for a picture of %1 x %2 "
+                              "pixels")
+            .arg(d.cinfo.image_width)
+            .arg(d.cinfo.image_height);
     case Stop::LibraryMessage:
         break;
     }

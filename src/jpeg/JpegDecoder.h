@@ -35,6 +35,10 @@ struct TJPEGSettings {
 inline constexpr qint64 kJpegMaxPixels = 120'000'000;
 // A progressive file may hold at most this many scans; each one revisits every block.
 inline constexpr int kJpegMaxScans = 1000;
+// And all its scans together may visit at most this many pixels: 50 passes over a picture
+// at the pixel bound, a couple of seconds. A small file of a thousand scans over a large
+// picture would otherwise stall start-up for most of a minute.
+inline constexpr qint64 kJpegMaxScanPixels = 6'000'000'000;
 // The library's own memory limit, in bytes: a backstop. The heaviest picture within the pixel
 // bound (progressive, 4:4:4, two-pass) needs about 1.08e9 of it; the result and the file's
 // bytes come on top.
@@ -42,6 +46,7 @@ inline constexpr long kJpegMaxMemory = 1'200'000'000;
 
 // Decodes a whole JPEG file held in memory into an 8-bit indexed picture with a 256-entry
 // colour table: the entries the quantiser chose, the rest black. Refuses files that are not
-// grey-scale or colour, larger than kJpegMaxPixels, or with more than kJpegMaxScans scans.
+// grey-scale or colour, larger than kJpegMaxPixels, or with more than kJpegMaxScans scans
+// or kJpegMaxScanPixels of scanning.
 // The first warning ends decoding as an error does. Throws EJPEGException.
 QImage DecodeJpeg(QByteArrayView bytes, const TJPEGSettings& settings = {});

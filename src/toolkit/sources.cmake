@@ -7,4 +7,7 @@ target_sources(labdesk_lib PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TBitBtn.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TMainMenu.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TLabel.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TRichEdit.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TRichEdit.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/MouseTypes.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TPanel.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TSpeedButton.cpp)

@@ -352,7 +352,14 @@ INSTANTIATE_TEST_SUITE_P(
             [] {
                 return AssembleFlatJpeg({64, 48, 1, FixtureCoding::Progressive, kJpegMaxScans + 1});
             },
-            "Progressive JPEG file has more than 1000 scans"}),
+            "Progressive JPEG file has more than 1000 scans"},
+        // 100 scans over 64 megapixels: within the scan count, far beyond the scanning bound.
+        FailureCase{
+            "TooMuchScanning",
+            [] {
+                return AssembleFlatJpeg({8000, 8000, 1, FixtureCoding::Progressive, 100});
+            },
+            "Progressive JPEG file has too many scans for a picture of 8000 x 8000 pixels"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QFont>
+#include <QString>
+#include <QTextDocument>
+#include <memory>
+
+// Loads a document file the way the viewer shows it: opened through ReadWholeFile
+// (EFOpenError propagates), then read as RTF when it is RTF, otherwise as plain
+// Windows-1251 text in defaultFont; both failing → EOutOfResources("Failed to Load Stream");
+// EReadError during the read → the same EOutOfResources. Returns a detached document
+// built inside one edit block with undo off, ready to hand to a QTextEdit whole.
+//
+// RTF is told by its first bytes: "{\rtf", after at most a UTF-8 byte order mark (an
+// editor's marker, not text). Anything else, leading spaces included, is plain text, in
+// which CR LF, a lone LF and a lone CR each end one line.
+std::unique_ptr<QTextDocument> LoadDocument(const QString& path, const QFont& defaultFont);
+// The same from bytes already in memory (used by tests, fuzzing, benchmarks).
+std::unique_ptr<QTextDocument> LoadDocumentBytes(QByteArrayView bytes, const QFont& defaultFont);
+
+// The two attempts on their own; they throw std::bad_alloc when memory runs out.
+std::unique_ptr<QTextDocument> ReadRtfDocument(QByteArrayView bytes, const QFont& defaultFont);
+std::unique_ptr<QTextDocument> ReadPlainTextDocument(QByteArrayView bytes,
+                                                     const QFont& defaultFont);

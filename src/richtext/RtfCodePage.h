@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+// The code pages an RTF document's bytes can be in. Single-byte pages convert through
+// tables of our own (CodePageTables.cpp, Windows-1251 through the toolkit's table); the
+// double-byte East Asian pages go through Qt's converters where Qt has them.
+
+// The Windows code page of an RTF \fcharset value, or 0 when the charset names none
+// (DEFAULT_CHARSET and unknown values: the document's \ansicpg applies).
+int CodePageForCharset(int charset);
+
+// Bytes 0x80..0xFF of a single-byte code page, or nullptr when it is not one of ours.
+const char16_t* SingleByteTable(int codePage);
+
+bool IsDoubleByteCodePage(int codePage);
+
+// Appends the text of bytes in a single-byte code page (unknown pages read as 1252).
+void AppendSingleByte(QString& out, QByteArrayView bytes, int codePage);
+
+// Appends the text of bytes in a double-byte code page. Without a converter for the page,
+// each lead byte and its trail become one U+FFFD and ASCII bytes stay as they are.
+void AppendDoubleByte(QString& out, QByteArrayView bytes, int codePage);

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFont>
+#include <QRgb>
+#include <QString>
+#include <QStringView>
+#include <vector>
+
+// What the RTF reader hands to its output: formats already resolved against the font and
+// colour tables, lengths in twips (1/1440 inch) as RTF gives them.
+
+struct RtfCharFormat {
+    enum class VerticalAlign { Normal, Super, Sub };
+    QString family;                          // empty: the document's default family
+    QFont::StyleHint hint = QFont::AnyStyle; // from \froman, \fswiss, ...
+    int halfPoints = 24;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    VerticalAlign vertical = VerticalAlign::Normal;
+    bool hasForeground = false; // false: the automatic colour
+    QRgb foreground = 0;
+    bool hasBackground = false;
+    QRgb background = 0;
+
+    bool operator==(const RtfCharFormat& o) const {
+        return halfPoints == o.halfPoints && bold == o.bold && italic == o.italic &&
+               underline == o.underline && strike == o.strike && vertical == o.vertical &&
+               hasForeground == o.hasForeground && foreground == o.foreground &&
+               hasBackground == o.hasBackground && background == o.background && hint == o.hint &&
+               family == o.family;
+    }
+    bool operator!=(const RtfCharFormat& o) const { return !(*this == o); }
+};
+
+struct RtfTabStop {
+    enum class Kind { Left, Center, Right, Decimal };
+    int position = 0; // twips
+    Kind kind = Kind::Left;
+    bool operator==(const RtfTabStop& o) const { return position == o.position && kind == o.kind; }
+};
+
+struct RtfParaFormat {
+    enum class Align { Left, Center, Right, Justify };
+    Align align = Align::Left;
+    int leftIndent = 0;
+    int rightIndent = 0;
+    int firstIndent = 0;
+    int spaceBefore = 0;
+    int spaceAfter = 0;
+    int lineSpacing = 0;       // \sl: 0 automatic; > 0 at least; < 0 exactly; with lineMultiple
+    bool lineMultiple = false; // \slmult1: lineSpacing / 240 lines
+    bool pageBreakBefore = false;
+    std::vector<RtfTabStop> tabs;
+
+    bool operator==(const RtfParaFormat& o) const {
+        return align == o.align && leftIndent == o.leftIndent && rightIndent == o.rightIndent &&
+               firstIndent == o.firstIndent && spaceBefore == o.spaceBefore &&
+               spaceAfter == o.spaceAfter && lineSpacing == o.lineSpacing &&
+               lineMultiple == o.lineMultiple && pageBreakBefore == o.pageBreakBefore &&
+               tabs == o.tabs;
+    }
+};
+
+struct RtfBorder {
+    bool present = false;
+    int width = 0; // twips
+    bool hasColor = false;
+    QRgb color = 0;
+};
+
+struct RtfCellDef {
+    int edge = 0; // \cellx: the cell's right edge, twips from the margin
+    RtfBorder top, left, bottom, right;
+};
+
+struct RtfRowFormat {
+    int left = 0; // \trleft
+    int gap = 0;  // \trgaph: half the space between cells' text
+    std::vector<RtfCellDef> cells;
+};
+
+struct RtfPicture {
+    enum class Format { Png, Jpeg };
+    Format format = Format::Png;
+    QByteArray data;
+    int width = 0, height = 0;         // \picw \pich (pixels for PNG and JPEG); 0 when not given
+    int goalWidth = 0, goalHeight = 0; // \picwgoal \pichgoal, twips; 0 when not given
+    int scaleX = 100, scaleY = 100;    // \picscalex \picscaley, percent
+};
+
+// The reader's output. Text never holds paragraph or cell breaks: they arrive as calls.
+// Before any content or break the reader says whether it belongs to a table.
+class RtfSink {
+public:
+    virtual ~RtfSink() = default;
+    // The font of text without \f and \fs: the font table's \deff entry at 12 points.
+    virtual void SetDefaultFont(const RtfCharFormat& format) = 0;
+    virtual void TableContext(bool inTable) = 0;
+    virtual void Text(QStringView text, const RtfCharFormat& format) = 0;
+    // True when the picture is shown (it decoded).
+    virtual bool Picture(const RtfPicture& picture, const RtfCharFormat& format) = 0;
+    // Ends a paragraph; `mark` is the format of the paragraph mark (an empty line's height).
+    virtual void Paragraph(const RtfParaFormat& format, const RtfCharFormat& mark) = 0;
+    virtual void Cell(const RtfParaFormat& format, const RtfCharFormat& mark) = 0;
+    virtual void Row(const RtfRowFormat& row) = 0;
+    // The last paragraph, which RTF need not end with \par.
+    virtual void Finish(const RtfParaFormat& format, const RtfCharFormat& mark) = 0;
+};

@@ -1,0 +1,441 @@
+#include "richtext/TextDocumentSink.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QImage>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QTextTable>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kCharCacheSize = 16;
+// Merging cells re-indexes the whole table each time; past this many merges a table keeps
+// its rows' cells side by side instead.
+constexpr int kMaxMergesPerTable = 2000;
+
+qreal Pixels(int twips) {
+    return twips / 15.0;
+}
+
+QTextLength::Type LengthType() {
+    return QTextLength::FixedLength;
+}
+
+QTextFrameFormat::BorderStyle BorderStyleOf(const RtfBorder& border) {
+    return border.present ? QTextFrameFormat::BorderStyle_Solid
+                          : QTextFrameFormat::BorderStyle_None;
+}
+
+void ApplyBorders(QTextTableCellFormat& format, const RtfCellDef& def) {
+    auto one = [](const RtfBorder& b, auto setWidth, auto setStyle, auto setBrush) {
+        if (!b.present)
+            return;
+        setWidth(std::max(1.0, Pixels(b.width)));
+        setStyle(BorderStyleOf(b));
+        setBrush(QBrush(b.hasColor ? QColor::fromRgb(b.color) : QColor(Qt::black)));
+    };
+    one(
+        def.top, [&](qreal w) { format.setTopBorder(w); },
+        [&](QTextFrameFormat::BorderStyle s) { format.setTopBorderStyle(s); },
+        [&](const QBrush& b) { format.setTopBorderBrush(b); });
+    one(
+        def.left, [&](qreal w) { format.setLeftBorder(w); },
+        [&](QTextFrameFormat::BorderStyle s) { format.setLeftBorderStyle(s); },
+        [&](const QBrush& b) { format.setLeftBorderBrush(b); });
+    one(
+        def.bottom, [&](qreal w) { format.setBottomBorder(w); },
+        [&](QTextFrameFormat::BorderStyle s) { format.setBottomBorderStyle(s); },
+        [&](const QBrush& b) { format.setBottomBorderBrush(b); });
+    one(
+        def.right, [&](qreal w) { format.setRightBorder(w); },
+        [&](QTextFrameFormat::BorderStyle s) { format.setRightBorderStyle(s); },
+        [&](const QBrush& b) { format.setRightBorderBrush(b); });
+}
+
+bool HasBorder(const RtfCellDef& def) {
+    return def.top.present || def.left.present || def.bottom.present || def.right.present;
+}
+
+} // namespace
+
+TextDocumentSink::TextDocumentSink(QTextDocument& document, const QTextCursor& cursor,
+                                   const QString& fallbackFamily)
+    : document_(document), cursor_(cursor), fallbackFamily_(fallbackFamily) {}
+
+void TextDocumentSink::SetDefaultFont(const RtfCharFormat& format) {
+    QFont font(format.family.isEmpty() ? fallbackFamily_ : format.family);
+    font.setStyleHint(format.hint);
+    font.setPixelSize(PixelSize(format.halfPoints));
+    document_.setDefaultFont(font);
+}
+
+const QTextCharFormat& TextDocumentSink::CharFormat(const RtfCharFormat& format) {
+    for (const auto& entry : charCache_)
+        if (entry.first == format)
+            return entry.second;
+    QTextCharFormat f;
+    f.setFontFamilies(QStringList{format.family.isEmpty() ? fallbackFamily_ : format.family});
+    f.setFontStyleHint(format.hint);
+    f.setProperty(QTextFormat::FontPixelSize, PixelSize(format.halfPoints));
+    f.setFontWeight(format.bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(format.italic);
+    f.setFontUnderline(format.underline);
+    f.setFontStrikeOut(format.strike);
+    switch (format.vertical) {
+    case RtfCharFormat::VerticalAlign::Normal:
+        break;
+    case RtfCharFormat::VerticalAlign::Super:
+        f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+        break;
+    case RtfCharFormat::VerticalAlign::Sub:
+        f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+        break;
+    }
+    if (format.hasForeground)
+        f.setForeground(QBrush(QColor::fromRgb(format.foreground)));
+    if (format.hasBackground)
+        f.setBackground(QBrush(QColor::fromRgb(format.background)));
+    if (charCache_.size() < kCharCacheSize) {
+        charCache_.emplace_back(format, f);
+        return charCache_.back().second;
+    }
+    auto& slot = charCache_[charCacheNext_];
+    charCacheNext_ = (charCacheNext_ + 1) % kCharCacheSize;
+    slot = {format, f};
+    return slot.second;
+}
+
+const QTextBlockFormat& TextDocumentSink::BlockFormat(const RtfParaFormat& format) {
+    if (blockCacheValid_ && format == blockKey_)
+        return block_;
+    QTextBlockFormat b;
+    switch (format.align) {
+    case RtfParaFormat::Align::Left:
+        b.setAlignment(Qt::AlignLeft);
+        break;
+    case RtfParaFormat::Align::Center:
+        b.setAlignment(Qt::AlignHCenter);
+        break;
+    case RtfParaFormat::Align::Right:
+        b.setAlignment(Qt::AlignRight);
+        break;
+    case RtfParaFormat::Align::Justify:
+        b.setAlignment(Qt::AlignJustify);
+        break;
+    }
+    b.setLeftMargin(std::max(0.0, Pixels(format.leftIndent)));
+    b.setRightMargin(std::max(0.0, Pixels(format.rightIndent)));
+    b.setTextIndent(Pixels(format.firstIndent));
+    b.setTopMargin(Pixels(format.spaceBefore));
+    b.setBottomMargin(Pixels(format.spaceAfter));
+    if (format.lineSpacing != 0) {
+        if (format.lineMultiple && format.lineSpacing > 0)
+            b.setLineHeight(format.lineSpacing * 100.0 / 240.0,
+                            QTextBlockFormat::ProportionalHeight);
+        else if (format.lineSpacing > 0)
+            b.setLineHeight(Pixels(format.lineSpacing), QTextBlockFormat::MinimumHeight);
+        else
+            b.setLineHeight(Pixels(-format.lineSpacing), QTextBlockFormat::FixedHeight);
+    }
+    if (!format.tabs.empty()) {
+        QList<QTextOption::Tab> tabs;
+        for (const RtfTabStop& t : format.tabs) {
+            QTextOption::TabType type = QTextOption::LeftTab;
+            QChar delimiter;
+            switch (t.kind) {
+            case RtfTabStop::Kind::Left:
+                break;
+            case RtfTabStop::Kind::Center:
+                type = QTextOption::CenterTab;
+                break;
+            case RtfTabStop::Kind::Right:
+                type = QTextOption::RightTab;
+                break;
+            case RtfTabStop::Kind::Decimal:
+                type = QTextOption::DelimiterTab;
+                delimiter = QLatin1Char(',');
+                break;
+            }
+            tabs.append(QTextOption::Tab(Pixels(t.position), type, delimiter));
+        }
+        b.setTabPositions(tabs);
+    }
+    if (format.pageBreakBefore)
+        b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    blockKey_ = format;
+    block_ = b;
+    blockCacheValid_ = true;
+    return block_;
+}
+
+void TextDocumentSink::Insert(const QString& text, const QTextCharFormat& format) {
+    if (inTable_) {
+        if (!para_.runs.empty() && para_.runs.back().format == format)
+            para_.runs.back().text += text;
+        else
+            para_.runs.push_back({text, format});
+        return;
+    }
+    cursor_.insertText(text, format);
+    blockEmpty_ = false;
+}
+
+void TextDocumentSink::TableContext(bool inTable) {
+    if (inTable == inTable_)
+        return;
+    if (inTable) {
+        inTable_ = true;
+        return;
+    }
+    CloseTable();
+}
+
+void TextDocumentSink::Text(QStringView text, const RtfCharFormat& format) {
+    Insert(text.toString(), CharFormat(format));
+}
+
+bool TextDocumentSink::Picture(const RtfPicture& picture, const RtfCharFormat& format) {
+    // Only the two raster formats are decoded, each by its own reader: nothing sniffs.
+    QImage image;
+    const char* kind = picture.format == RtfPicture::Format::Png ? "PNG" : "JPEG";
+    if (!image.loadFromData(picture.data, kind) || image.isNull())
+        return false;
+    qreal width = image.width();
+    qreal height = image.height();
+    if (picture.goalWidth > 0)
+        width = Pixels(picture.goalWidth);
+    else if (picture.width > 0)
+        width = picture.width;
+    if (picture.goalHeight > 0)
+        height = Pixels(picture.goalHeight);
+    else if (picture.height > 0)
+        height = picture.height;
+    width = std::clamp(width * picture.scaleX / 100.0, 1.0, qreal(kMaxPictureSide));
+    height = std::clamp(height * picture.scaleY / 100.0, 1.0, qreal(kMaxPictureSide));
+
+    // An internal scheme with the image already in place: QTextDocument finds it among
+    // its resources and never asks loadResource() (which could read a file) for it.
+    const QString name = QStringLiteral("labdesk-rtf-image:%1").arg(++pictureCount_);
+    document_.addResource(QTextDocument::ImageResource, QUrl(name), QVariant(image));
+    QTextImageFormat f;
+    f.merge(CharFormat(format));
+    f.setObjectType(QTextFormat::ImageObject);
+    f.setName(name);
+    f.setWidth(width);
+    f.setHeight(height);
+    Insert(QString(QChar::ObjectReplacementCharacter), f);
+    return true;
+}
+
+void TextDocumentSink::Paragraph(const RtfParaFormat& format, const RtfCharFormat& mark) {
+    if (inTable_) {
+        EndTableParagraph(format, mark);
+        return;
+    }
+    cursor_.setBlockFormat(BlockFormat(format));
+    if (blockEmpty_)
+        cursor_.setBlockCharFormat(CharFormat(mark));
+    cursor_.insertBlock();
+    blockEmpty_ = true;
+}
+
+void TextDocumentSink::EndTableParagraph(const RtfParaFormat& format, const RtfCharFormat& mark) {
+    para_.block = BlockFormat(format);
+    para_.mark = CharFormat(mark);
+    cell_.paras.push_back(std::move(para_));
+    para_ = Para{};
+}
+
+void TextDocumentSink::EndTableCell() {
+    row_.cells.push_back(std::move(cell_));
+    cell_ = CellContent{};
+}
+
+void TextDocumentSink::Cell(const RtfParaFormat& format, const RtfCharFormat& mark) {
+    inTable_ = true;
+    EndTableParagraph(format, mark);
+    EndTableCell();
+}
+
+void TextDocumentSink::Row(const RtfRowFormat& row) {
+    inTable_ = true;
+    if (!para_.runs.empty()) { // text after the last cell: a cell of its own
+        cell_.paras.push_back(std::move(para_));
+        para_ = Para{};
+    }
+    if (!cell_.paras.empty())
+        EndTableCell();
+    if (row_.cells.empty())
+        return;
+    row_.format = row;
+    rows_.push_back(std::move(row_));
+    row_ = RowContent{};
+}
+
+void TextDocumentSink::Finish(const RtfParaFormat& format, const RtfCharFormat& mark) {
+    if (inTable_) {
+        if (!para_.runs.empty())
+            EndTableParagraph(format, mark);
+        CloseTable();
+    }
+    cursor_.setBlockFormat(BlockFormat(format));
+    if (blockEmpty_)
+        cursor_.setBlockCharFormat(CharFormat(mark));
+}
+
+void TextDocumentSink::CloseTable() {
+    inTable_ = false;
+    // A row cut short (no \row) is still a row.
+    if (!para_.runs.empty()) {
+        cell_.paras.push_back(std::move(para_));
+        para_ = Para{};
+    }
+    if (!cell_.paras.empty())
+        EndTableCell();
+    if (!row_.cells.empty()) {
+        if (!rows_.empty())
+            row_.format = rows_.back().format;
+        rows_.push_back(std::move(row_));
+        row_ = RowContent{};
+    }
+    if (rows_.empty())
+        return;
+
+    // Columns: every cell edge of every row, when the rows define their cells sensibly.
+    std::vector<int> edges;
+    int tableLeft = rows_.front().format.left;
+    bool spans = true;
+    for (const RowContent& row : rows_) {
+        const auto& cells = row.format.cells;
+        if (cells.size() < row.cells.size() || cells.empty())
+            spans = false;
+        int previous = row.format.left;
+        tableLeft = std::min(tableLeft, row.format.left);
+        for (const RtfCellDef& c : cells) {
+            if (c.edge <= previous)
+                spans = false;
+            previous = c.edge;
+            edges.push_back(c.edge);
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    if (int(edges.size()) > kMaxColumns)
+        spans = false;
+
+    size_t widest = 0;
+    for (const RowContent& row : rows_)
+        widest = std::max({widest, row.cells.size(), spans ? 0 : row.format.cells.size()});
+    const int columns =
+        spans ? int(edges.size()) : int(std::min<size_t>(std::max<size_t>(widest, 1), kMaxColumns));
+
+    // Each row's cells as [first column, column count).
+    std::vector<std::vector<std::pair<int, int>>> placement(rows_.size());
+    int merges = 0;
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        const RowContent& row = rows_[r];
+        const size_t count =
+            spans ? row.format.cells.size() : std::min<size_t>(row.cells.size(), size_t(columns));
+        int first = 0;
+        for (size_t c = 0; c < count; ++c) {
+            int last = first; // inclusive
+            if (spans)
+                last = int(std::lower_bound(edges.begin(), edges.end(), row.format.cells[c].edge) -
+                           edges.begin());
+            last = std::max(last, first);
+            placement[r].push_back({first, last - first + 1});
+            if (last > first)
+                ++merges;
+            first = last + 1;
+            if (first >= columns)
+                break;
+        }
+    }
+    if (merges > kMaxMergesPerTable)
+        for (auto& row : placement)
+            for (auto& cell : row)
+                cell.second = 1;
+
+    QTextTableFormat tableFormat;
+    tableFormat.setBorder(0);
+    tableFormat.setBorderCollapse(true);
+    tableFormat.setCellSpacing(0);
+    tableFormat.setCellPadding(std::max(1.0, Pixels(rows_.front().format.gap)));
+    tableFormat.setLeftMargin(std::max(0.0, Pixels(tableLeft)));
+    QList<QTextLength> widths;
+    if (spans) {
+        int previous = tableLeft;
+        for (int edge : edges) {
+            widths.append(QTextLength(LengthType(), Pixels(edge - previous)));
+            previous = edge;
+        }
+    } else {
+        // The row with the most defined cells gives the widths.
+        const RtfRowFormat* best = nullptr;
+        for (const RowContent& row : rows_)
+            if (!best || row.format.cells.size() > best->cells.size())
+                best = &row.format;
+        int previous = best->left;
+        for (int c = 0; c < columns; ++c) {
+            if (c < int(best->cells.size()) && best->cells[c].edge > previous) {
+                widths.append(QTextLength(LengthType(), Pixels(best->cells[c].edge - previous)));
+                previous = best->cells[c].edge;
+            } else {
+                widths.append(QTextLength(QTextLength::VariableLength, 0));
+            }
+        }
+    }
+    tableFormat.setColumnWidthConstraints(widths);
+
+    if (!blockEmpty_)
+        cursor_.insertBlock();
+    QTextTable* table = cursor_.insertTable(int(rows_.size()), columns, tableFormat);
+    for (size_t r = 0; r < rows_.size(); ++r)
+        for (const auto& cell : placement[r])
+            if (cell.second > 1)
+                table->mergeCells(int(r), cell.first, 1, cell.second);
+
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        RowContent& row = rows_[r];
+        const auto& cells = placement[r];
+        for (size_t c = 0; c < row.cells.size() && !cells.empty(); ++c) {
+            // Cells past the last column share it.
+            const size_t slot = std::min(c, cells.size() - 1);
+            QTextTableCell tableCell = table->cellAt(int(r), cells[slot].first);
+            if (c == slot && c < row.format.cells.size() && HasBorder(row.format.cells[c])) {
+                QTextTableCellFormat cellFormat = tableCell.format().toTableCellFormat();
+                ApplyBorders(cellFormat, row.format.cells[c]);
+                tableCell.setFormat(cellFormat);
+            }
+            QTextCursor at = tableCell.lastCursorPosition();
+            bool first = c == slot; // the cell is still empty
+            for (Para& para : row.cells[c].paras) {
+                if (!first)
+                    at.insertBlock();
+                first = false;
+                for (const Run& run : para.runs)
+                    at.insertText(run.text, run.format);
+                at.setBlockFormat(para.block);
+                if (para.runs.empty())
+                    at.setBlockCharFormat(para.mark);
+            }
+        }
+        // Cells with borders but no content still show them.
+        for (size_t c = row.cells.size(); c < cells.size() && c < row.format.cells.size(); ++c) {
+            if (!HasBorder(row.format.cells[c]))
+                continue;
+            QTextTableCell tableCell = table->cellAt(int(r), cells[c].first);
+            QTextTableCellFormat cellFormat = tableCell.format().toTableCellFormat();
+            ApplyBorders(cellFormat, row.format.cells[c]);
+            tableCell.setFormat(cellFormat);
+        }
+    }
+    rows_.clear();
+    cursor_ = table->lastCursorPosition();
+    cursor_.movePosition(QTextCursor::NextBlock);
+    blockEmpty_ = true;
+}

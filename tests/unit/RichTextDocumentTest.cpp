@@ -1,0 +1,345 @@
+// Loading documents: the RTF document as QTextDocument, the plain-text attempt, failures.
+#include "richtext/DocumentLoader.h"
+#include "toolkit/Exception.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextImageFormat>
+#include <QTextTable>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Fonts and images want a GUI application; the offscreen platform needs no display.
+class GuiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "richtext_document_test";
+        static char* argv[] = {name, nullptr};
+        app_ = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    std::unique_ptr<QGuiApplication> app_;
+};
+
+[[maybe_unused]] ::testing::Environment* const kGui =
+    ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+QFont ViewerFont() {
+    QFont font(u"MS Sans Serif"_s);
+    font.setPixelSize(11);
+    return font;
+}
+
+QByteArray Fixture(const char* name) {
+    QFile f(QStringLiteral(LABDESK_TEST_DATA "/rtf/") + QLatin1String(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+std::unique_ptr<QTextDocument> Load(QByteArrayView bytes) {
+    return LoadDocumentBytes(bytes, ViewerFont());
+}
+
+QStringList Blocks(const QTextDocument& doc) {
+    QStringList out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        out << b.text();
+    return out;
+}
+
+QTextBlock BlockWith(const QTextDocument& doc, const QString& fragment) {
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        if (b.text().contains(fragment))
+            return b;
+    return {};
+}
+
+QTextCharFormat FormatOf(const QTextDocument& doc, const QString& fragment) {
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().text().contains(fragment))
+                return it.fragment().charFormat();
+    ADD_FAILURE() << "no fragment " << fragment.toStdString();
+    return {};
+}
+
+std::vector<QTextImageFormat> Images(const QTextDocument& doc) {
+    std::vector<QTextImageFormat> out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                out.push_back(it.fragment().charFormat().toImageFormat());
+    return out;
+}
+
+std::vector<QTextTable*> Tables(const QTextDocument& doc) {
+    std::vector<QTextTable*> out;
+    for (QTextFrame* f : doc.rootFrame()->childFrames())
+        if (auto* t = qobject_cast<QTextTable*>(f))
+            out.push_back(t);
+    return out;
+}
+
+QString CellText(QTextTable* table, int row, int column) {
+    const QTextTableCell cell = table->cellAt(row, column);
+    QTextCursor c = cell.firstCursorPosition();
+    c.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    return c.selectedText();
+}
+
+struct PlainCase {
+    const char* name;
+    QByteArray bytes;
+    QStringList blocks;
+};
+
+void PrintTo(const PlainCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PlainText : public ::testing::TestWithParam<PlainCase> {};
+
+TEST_P(PlainText, EachLineBreakIsOneBlock) {
+    const PlainCase& c = GetParam();
+    const auto doc = Load(c.bytes);
+    EXPECT_EQ(Blocks(*doc), c.blocks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlainText,
+    ::testing::Values(PlainCase{"empty", "", {u""_s}},
+                      PlainCase{"CR LF", "a\r\nb", {u"a"_s, u"b"_s}},
+                      PlainCase{"LF only", "a\nb", {u"a"_s, u"b"_s}},
+                      PlainCase{"lone CR", "a\rb", {u"a"_s, u"b"_s}},
+                      PlainCase{"empty line", "a\r\n\r\nb", {u"a"_s, u""_s, u"b"_s}},
+                      PlainCase{"CR then CR LF", "a\r\r\nb", {u"a"_s, u""_s, u"b"_s}},
+                      PlainCase{"LF CR is two", "a\n\rb", {u"a"_s, u""_s, u"b"_s}},
+                      PlainCase{"trailing break", "a\r\n", {u"a"_s, u""_s}},
+                      PlainCase{"NUL bytes", QByteArray("a\0b", 3), {u"ab"_s}},
+                      PlainCase{"Windows-1251", "\xcf\xf0\xe8\xe2\xe5\xf2 \xb9", {u"Привет №"_s}},
+                      PlainCase{"leading space before RTF", " {\\rtf1 x}", {u" {\\rtf1 x}"_s}},
+                      PlainCase{"capital RTF", "{\\RTF1 x}", {u"{\\RTF1 x}"_s}},
+                      PlainCase{"cut header", "{\\rt", {u"{\\rt"_s}}));
+
+TEST(PlainTextFormat, UsesTheDefaultFontAndTheDefaultColour) {
+    const auto doc = Load("\xee\xe4\xe8\xed\r\n\xe4\xe2\xe0"); // один, два
+    const QTextCharFormat f = FormatOf(*doc, u"два"_s);
+    EXPECT_EQ(f.font().family(), u"MS Sans Serif"_s);
+    EXPECT_EQ(f.font().pixelSize(), 11);
+    EXPECT_FALSE(f.hasProperty(QTextFormat::ForegroundBrush));
+    EXPECT_EQ(doc->defaultFont().pixelSize(), 11);
+}
+
+TEST(PlainTextFormat, LfOnlyEqualsCrLf) {
+    QByteArray crlf, lf;
+    for (int i = 0; i < 100; ++i) {
+        crlf += "line " + QByteArray::number(i) + "\r\n";
+        lf += "line " + QByteArray::number(i) + "\n";
+    }
+    EXPECT_EQ(Blocks(*Load(crlf)), Blocks(*Load(lf)));
+}
+
+TEST(Detection, ByteOrderMarkBeforeRtfIsSkipped) {
+    EXPECT_EQ(Blocks(*Load("\xEF\xBB\xBF{\\rtf1 x}")), QStringList{u"x"_s});
+    EXPECT_EQ(Blocks(*Load("{\\rtf1 a\\par b}")), (QStringList{u"a"_s, u"b"_s}));
+}
+
+TEST(RtfDocument, BuiltDetachedWithUndoOff) {
+    const auto doc = Load(Fixture("wordpad_russian.rtf"));
+    EXPECT_FALSE(doc->isUndoRedoEnabled());
+    EXPECT_EQ(doc->availableUndoSteps(), 0);
+    EXPECT_EQ(doc->parent(), nullptr);
+}
+
+TEST(RtfDocument, CharacterFormatsFromTheWordPadFixture) {
+    const auto doc = Load(Fixture("wordpad_russian.rtf"));
+    const QTextCharFormat title = FormatOf(*doc, u"Лабораторная"_s);
+    EXPECT_EQ(title.fontWeight(), QFont::Bold);
+    EXPECT_EQ(title.property(QTextFormat::FontPixelSize).toInt(), 19); // 14 pt
+    EXPECT_EQ(title.fontFamilies().toStringList(), QStringList{u"Times New Roman"_s});
+    EXPECT_EQ(title.fontStyleHint(), QFont::Serif);
+
+    const QTextCharFormat body = FormatOf(*doc, u"Цель"_s);
+    EXPECT_EQ(body.fontWeight(), QFont::Normal);
+    EXPECT_EQ(body.property(QTextFormat::FontPixelSize).toInt(), 13); // 10 pt
+    EXPECT_EQ(body.fontFamilies().toStringList(), QStringList{u"Arial"_s});
+    EXPECT_FALSE(body.hasProperty(QTextFormat::ForegroundBrush));
+
+    EXPECT_TRUE(FormatOf(*doc, u"изучить"_s).fontItalic());
+    const QTextCharFormat red = FormatOf(*doc, u"синтакс"_s);
+    EXPECT_TRUE(red.fontUnderline());
+    EXPECT_EQ(red.foreground().color(), QColor(255, 0, 0));
+    const QTextCharFormat blue = FormatOf(*doc, u"RTF"_s);
+    EXPECT_TRUE(blue.fontStrikeOut());
+    EXPECT_EQ(blue.foreground().color(), QColor(0, 0, 255));
+    EXPECT_EQ(FormatOf(*doc, u"2"_s).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+
+    EXPECT_EQ(doc->defaultFont().family(), u"Times New Roman"_s);
+    EXPECT_EQ(doc->defaultFont().pixelSize(), 16); // \fs24
+}
+
+TEST(RtfDocument, BlockFormatsFromTheWordPadFixture) {
+    const auto doc = Load(Fixture("wordpad_russian.rtf"));
+    EXPECT_EQ(Blocks(*doc),
+              (QStringList{u"Лабораторная работа 1"_s, u"Цель: изучить синтакс RTF, x2 H2O."_s,
+                           u"a\tb\tc\u2028d"_s, u"e"_s, u"f"_s, u""_s}));
+    const QTextBlockFormat title = BlockWith(*doc, u"Лаборатор"_s).blockFormat();
+    EXPECT_EQ(title.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    const QTextBlockFormat body = BlockWith(*doc, u"Цель"_s).blockFormat();
+    EXPECT_EQ(body.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+    EXPECT_DOUBLE_EQ(body.leftMargin(), 284 / 15.0);
+    EXPECT_DOUBLE_EQ(body.rightMargin(), 142 / 15.0);
+    EXPECT_DOUBLE_EQ(body.textIndent(), 567 / 15.0);
+    EXPECT_DOUBLE_EQ(body.topMargin(), 8.0);
+    EXPECT_DOUBLE_EQ(body.bottomMargin(), 4.0);
+    const QTextBlockFormat tabs = BlockWith(*doc, u"a\tb"_s).blockFormat();
+    ASSERT_EQ(tabs.tabPositions().size(), 2);
+    EXPECT_DOUBLE_EQ(tabs.tabPositions()[0].position, 1134 / 15.0);
+    EXPECT_EQ(tabs.tabPositions()[1].type, QTextOption::RightTab);
+    EXPECT_EQ(tabs.lineHeightType(), QTextBlockFormat::FixedHeight);
+    EXPECT_DOUBLE_EQ(tabs.lineHeight(), 24.0);
+    const QTextBlockFormat e = BlockWith(*doc, u"e"_s).blockFormat();
+    EXPECT_EQ(e.lineHeightType(), QTextBlockFormat::ProportionalHeight);
+    EXPECT_DOUBLE_EQ(e.lineHeight(), 150.0);
+    EXPECT_EQ(BlockWith(*doc, u"f"_s).blockFormat().pageBreakPolicy(),
+              QTextFormat::PageBreak_AlwaysBefore);
+}
+
+TEST(RtfDocument, TableWithWidthsSpansAndBorders) {
+    const auto doc = Load(Fixture("word_table.rtf"));
+    const auto tables = Tables(*doc);
+    ASSERT_EQ(tables.size(), 1u);
+    QTextTable* t = tables[0];
+    ASSERT_EQ(t->rows(), 3);
+    ASSERT_EQ(t->columns(), 3);
+    const auto widths = t->format().columnWidthConstraints();
+    ASSERT_EQ(widths.size(), 3);
+    for (const QTextLength& w : widths) {
+        EXPECT_EQ(w.type(), QTextLength::FixedLength);
+        EXPECT_DOUBLE_EQ(w.rawValue(), 100.0);
+    }
+    EXPECT_EQ(CellText(t, 0, 0), u"a1"_s);
+    EXPECT_EQ(CellText(t, 0, 1), u"a2"_s);
+    EXPECT_EQ(CellText(t, 0, 2), u"a3\u2029second line"_s);
+    EXPECT_EQ(t->cellAt(1, 0).columnSpan(), 2); // b1 reaches the second edge
+    EXPECT_EQ(CellText(t, 1, 0), u"b1"_s);
+    EXPECT_EQ(CellText(t, 1, 2), u"b2"_s);
+    EXPECT_EQ(CellText(t, 2, 0), u"c1"_s);
+    EXPECT_EQ(CellText(t, 2, 1), u"n1\u2029n2\u2029"_s); // the nested row, in order
+    EXPECT_EQ(CellText(t, 2, 2), u"c3"_s);
+    EXPECT_EQ(FormatOf(*doc, u"a2"_s).fontWeight(), QFont::Bold);
+
+    const QTextTableCellFormat a1 = t->cellAt(0, 0).format().toTableCellFormat();
+    EXPECT_DOUBLE_EQ(a1.topBorder(), 2.0);
+    EXPECT_EQ(a1.topBorderBrush().color(), QColor(255, 0, 0));
+    EXPECT_EQ(a1.leftBorderStyle(), QTextFrameFormat::BorderStyle_Solid);
+    EXPECT_DOUBLE_EQ(a1.leftBorder(), 1.0);
+    const QStringList blocks = Blocks(*doc);
+    EXPECT_EQ(blocks.first(), u"before"_s);
+    EXPECT_TRUE(blocks.contains(u"after"_s));
+}
+
+TEST(RtfDocument, MalformedTablesKeepTheirText) {
+    const QByteArray cases[] = {
+        "{\\rtf1\\intbl a\\cell b\\cell\\row c}",                            // no \trowd at all
+        "{\\rtf1\\trowd\\cellx2000\\cellx1000\\intbl a\\cell b\\cell\\row}", // edges going back
+        "{\\rtf1\\trowd\\cellx1000\\intbl a\\cell b\\cell c\\row}", // more cells than defined
+        "{\\rtf1\\trowd\\cellx1000\\intbl a\\cell b",               // cut short
+        "{\\rtf1 x\\cell y\\row z}",                                // \cell outside a table
+    };
+    for (const QByteArray& rtf : cases) {
+        const auto doc = Load(rtf);
+        const QString text = doc->toPlainText();
+        for (const char* part : {"a", "b"})
+            if (rtf.contains(part)) {
+                EXPECT_TRUE(text.contains(QLatin1String(part))) << rtf.constData();
+            }
+    }
+    QByteArray wide = "{\\rtf1\\trowd";
+    for (int i = 1; i <= 300; ++i)
+        wide += "\\cellx" + QByteArray::number(i * 10);
+    wide += "\\intbl";
+    for (int i = 1; i <= 300; ++i)
+        wide += " c" + QByteArray::number(i) + "\\cell";
+    wide += "\\row}";
+    const auto doc = Load(wide);
+    const auto tables = Tables(*doc);
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_LE(tables[0]->columns(), 64);
+    EXPECT_TRUE(doc->toPlainText().contains(u"c300"_s));
+}
+
+TEST(RtfDocument, PicturesAreSizedAndHeldAsResources) {
+    const auto doc = Load(Fixture("pictures.rtf"));
+    const auto images = Images(*doc);
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_DOUBLE_EQ(images[0].width(), 40.0); // \picwgoal600
+    EXPECT_DOUBLE_EQ(images[0].height(), 30.0);
+    EXPECT_DOUBLE_EQ(images[1].width(), 8.0); // 4 px at 200 %
+    EXPECT_DOUBLE_EQ(images[1].height(), 1.5);
+    EXPECT_NE(images[0].name(), images[1].name());
+    for (const QTextImageFormat& f : images) {
+        // Already among the document's resources: nothing has to be loaded to show it.
+        EXPECT_TRUE(f.name().startsWith(u"labdesk-rtf-image:"_s)) << f.name().toStdString();
+        const QVariant image = doc->resource(QTextDocument::ImageResource, QUrl(f.name()));
+        ASSERT_EQ(image.userType(), QMetaType::QImage);
+        EXPECT_EQ(image.value<QImage>().size(), QSize(4, 3));
+    }
+    EXPECT_EQ(Blocks(*doc), (QStringList{u"x\uFFFCy"_s, u"\uFFFC"_s, u"z"_s, u""_s}));
+
+    const auto jpeg = Load(Fixture("picture_jpeg_bin.rtf"));
+    const auto jpegs = Images(*jpeg);
+    ASSERT_EQ(jpegs.size(), 1u); // the second is no JPEG
+    EXPECT_DOUBLE_EQ(jpegs[0].width(), 80.0);
+    EXPECT_DOUBLE_EQ(jpegs[0].height(), 60.0);
+    EXPECT_EQ(
+        jpeg->resource(QTextDocument::ImageResource, QUrl(jpegs[0].name())).value<QImage>().size(),
+        QSize(8, 6));
+}
+
+TEST(RtfDocument, FieldsAndObjectsShowOnlyTheirResult) {
+    const auto doc = Load(Fixture("fields_objects.rtf"));
+    EXPECT_EQ(doc->toPlainText(), u"link pic inc objy\n"_s);
+    EXPECT_TRUE(Images(*doc).empty());
+    EXPECT_FALSE(FormatOf(*doc, u"link"_s).isAnchor());
+}
+
+TEST(LoadDocument, ReadsTheFileThroughTheOneReader) {
+    const QString path = QStringLiteral(LABDESK_TEST_DATA "/rtf/wordpad_russian.rtf");
+    const auto doc = LoadDocument(path, ViewerFont());
+    EXPECT_EQ(doc->toPlainText(), Load(Fixture("wordpad_russian.rtf"))->toPlainText());
+}
+
+TEST(LoadDocument, FailuresAreThoseOfTheViewer) {
+    QTemporaryDir dir;
+    const QString missing = dir.path() + u"/нет.thr"_s;
+    try {
+        LoadDocument(missing, ViewerFont());
+        FAIL() << "no exception";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.Message(), u"Cannot open file "_s + missing);
+    }
+    EXPECT_THROW(LoadDocument(dir.path(), ViewerFont()), EFOpenError);
+
+    QFile empty(dir.path() + u"/empty.qst"_s);
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    EXPECT_EQ(Blocks(*LoadDocument(empty.fileName(), ViewerFont())), QStringList{u""_s});
+}
+
+} // namespace

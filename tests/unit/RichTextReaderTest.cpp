@@ -1,0 +1,414 @@
+// The RTF reader below the document: what text, formats and structure it hands out.
+#include "RichTextRecordingSink.h"
+
+#include "richtext/RtfControlWords.h"
+#include "richtext/RtfTokenizer.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using Kind = RecordingSink::Event::Kind;
+
+QByteArray Fixture(const char* name) {
+    QFile f(QStringLiteral(LABDESK_TEST_DATA "/rtf/") + QLatin1String(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+struct TextCase {
+    const char* name;
+    QByteArray rtf;
+    QString text; // RecordingSink::Flat()
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReaderText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(ReaderText, ShowsTheTextAWordProcessorShows) {
+    const TextCase& c = GetParam();
+    EXPECT_EQ(ReadRtf(c.rtf).sink.Flat(), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, ReaderText,
+    ::testing::Values(
+        TextCase{"plain", "{\\rtf1 Hello}", u"Hello"_s},
+        TextCase{"ansicpg1251", "{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}",
+                 u"Привет"_s},
+        TextCase{"ansi defaults to 1252", "{\\rtf1\\ansi \\'e9\\'80}", u"é€"_s},
+        TextCase{"fcharset 204 over ansicpg 1252",
+                 "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset204 Arial;}{\\f1\\fcharset0 "
+                 "Arial;}}\\f0 \\'cf\\f1\\'cf}",
+                 u"ПÏ"_s},
+        TextCase{"fcharset 238 161 162 177 178 186",
+                 "{\\rtf1{\\fonttbl{\\f1\\fcharset238 A;}{\\f2\\fcharset161 A;}{\\f3\\fcharset162 "
+                 "A;}{\\f4\\fcharset177 A;}{\\f5\\fcharset178 A;}{\\f6\\fcharset186 A;}}"
+                 "\\f1\\'b9\\f2\\'e1\\f3\\'f0\\f4\\'e0\\f5\\'c7\\f6\\'e0}",
+                 u"ąαğאاą"_s},
+        TextCase{"cpg in the font table", "{\\rtf1{\\fonttbl{\\f0\\cpg866 T;}}\\f0\\'8f}", u"П"_s},
+        TextCase{"double-byte code page", "{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0}", u"あ"_s},
+        TextCase{"unicode with fallback", "{\\rtf1\\uc1\\u1055?\\u1088?}", u"Пр"_s},
+        TextCase{"negative unicode and surrogate pair", "{\\rtf1\\u-10179?\\u-8704?\\u-4064?}",
+                 QString::fromUtf8("\xF0\x9F\x98\x80") + QChar(0xF020)},
+        TextCase{"uc0", "{\\rtf1\\uc0\\u1055\\u1088 x}", u"Прx"_s},
+        TextCase{"uc2 with hex fallback", "{\\rtf1\\uc2\\u1055\\'3f\\'3fz}", u"Пz"_s},
+        TextCase{"uc is scoped to its group", "{\\rtf1{\\uc2\\u1055??}\\u1088?}", u"Пр"_s},
+        TextCase{"fallback ends at a group", "{\\rtf1\\uc3\\u1055{a}b}", u"Пab"_s},
+        TextCase{"symbols",
+                 "{\\rtf1 \\~\\_\\-\\{\\}\\\\\\tab\\emdash\\endash\\bullet\\lquote\\rquote"
+                 "\\ldblquote\\rdblquote}",
+                 u"\u00A0\u2011\u00AD{}\\\t—–•‘’“”"_s},
+        TextCase{"line and par", "{\\rtf1 a\\line b\\par c}", u"a\u2028b\nc"_s},
+        TextCase{"backslash before a raw line break is par", "{\\rtf1 a\\\r\nb}", u"a\nb"_s},
+        TextCase{"raw CR and LF are no text", "{\\rtf1 a\r\nb\rc\nd}", u"abcd"_s},
+        TextCase{"bin skipped", "{\\rtf1 a\\bin4 {}\\\\b}", u"ab"_s},
+        TextCase{"hidden text", "{\\rtf1 a{\\v hidden}b\\v c\\v0 d}", u"abd"_s},
+        TextCase{"upr shows ud", "{\\rtf1{\\upr{ansi}{\\*\\ud{uni}}}}", u"uni"_s},
+        TextCase{"text after the document", "{\\rtf1 a}b", u"a"_s},
+        TextCase{"NUL and control bytes", QByteArray("{\\rtf1 a") + '\0' + "b\x01\\'00\\'0dc}",
+                 u"abc"_s},
+        TextCase{"structural characters from \\u",
+                 "{\\rtf1 \\u8233?\\u-560?\\u-559?\\u-4?\\u10?\\u13?x}",
+                 u"\uFFFD\uFFFD\uFFFD\uFFFDx"_s},
+        TextCase{"unpaired surrogates", "{\\rtf1 \\u-10179?a\\u-8704?}", u"\uFFFDa\uFFFD"_s},
+        TextCase{"unknown words and star groups",
+                 "{\\rtf1 \\foo a{\\bar b}{\\*\\baz c}{\\*\\fldinst d}e}", u"abe"_s},
+        TextCase{"pntext and listtext are list markers",
+                 "{\\rtf1{\\pntext 1.\\tab}one{\\listtext\\pard\\plain \\bullet\\tab}two}",
+                 u"1.\tone•\ttwo"_s}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ReaderText,
+    ::testing::Values(TextCase{"fields and objects", Fixture("fields_objects.rtf"),
+                               u"link pic inc objy\n"_s},
+                      TextCase{"lists and unicode", Fixture("lists_unicode.rtf"),
+                               u"•\tfirst\n1.\tsecond\nЯБ"_s +
+                                   QString::fromUtf8("\xF0\x9F\x98\x80") + u" end\n"_s}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Robustness, ReaderText,
+    ::testing::Values(
+        TextCase{"truncated inside a group", "{\\rtf1 a{\\b b", u"ab"_s},
+        TextCase{"truncated inside a control word", "{\\rtf1 a\\par", u"a\n"_s},
+        TextCase{"lone backslash at the end", "{\\rtf1 a\\", u"a"_s},
+        TextCase{"extra closing braces", "{\\rtf1 a}}}b", u"a"_s},
+        TextCase{"odd hex at the end", "{\\rtf1 a\\'4", u"a"_s},
+        TextCase{"non-hex after \\'", "{\\rtf1 a\\'zz}", u"azz"_s},
+        TextCase{"bin longer than the file", "{\\rtf1 a\\bin99999999999 xyz}", u"a"_s},
+        TextCase{"negative bin", "{\\rtf1 a\\bin-5 b}", u"ab"_s},
+        TextCase{"huge numbers", "{\\rtf1\\fs999999999999999999999 a\\u99999999999999999?b}",
+                 u"ab"_s},
+        TextCase{"star group cut short", "{\\rtf1 a{\\*\\foo b", u"a"_s},
+        TextCase{"word longer than any", "{\\rtf1 \\" + QByteArray(5000, 'x') + " a}", u"a"_s}));
+
+TEST(ReaderDepth, DeepNestingDegradesWithoutRecursion) {
+    const int depth = 200000;
+    QByteArray rtf = "{\\rtf1 a";
+    rtf += QByteArray(depth, '{') + "\\b b" + QByteArray(depth, '}') + "c}";
+    const ReadResult r = ReadRtf(rtf);
+    EXPECT_EQ(r.sink.Flat(), u"abc"_s);
+    // The deepest state is kept for the groups past the bound and restored after them.
+    EXPECT_TRUE(r.sink.RunWith(u"b"_s)->format.bold);
+    EXPECT_FALSE(r.sink.RunWith(u"c"_s)->format.bold);
+    EXPECT_FALSE(r.diagnostics.empty());
+}
+
+TEST(ReaderDepth, UnclosedDeepNestingStillEnds) {
+    const QByteArray rtf = "{\\rtf1 a" + QByteArray(100000, '{') + "b";
+    EXPECT_EQ(ReadRtf(rtf).sink.Flat(), u"ab"_s);
+}
+
+TEST(ReaderDiagnostics, StructuralFaultsAreReportedWithTheirPosition) {
+    const ReadResult r = ReadRtf("{\\rtf1 a\\'4x{b");
+    ASSERT_GE(r.diagnostics.size(), 2u);
+    EXPECT_EQ(r.diagnostics[0].offset, 8);      // the incomplete \'
+    EXPECT_EQ(r.diagnostics.back().offset, 14); // the end of the file
+}
+
+TEST(ReaderDetect, RtfIsToldByItsFirstBytes) {
+    EXPECT_EQ(RtfStart("{\\rtf1 x}"), 0);
+    EXPECT_EQ(RtfStart("{\\rtf"), 0);
+    EXPECT_EQ(RtfStart("\xEF\xBB\xBF{\\rtf1 x}"), 3);
+    EXPECT_EQ(RtfStart(" {\\rtf1 x}"), -1);
+    EXPECT_EQ(RtfStart("\r\n{\\rtf1 x}"), -1);
+    EXPECT_EQ(RtfStart("{\\RTF1 x}"), -1);
+    EXPECT_EQ(RtfStart("{\\rt"), -1);
+    EXPECT_EQ(RtfStart(""), -1);
+}
+
+struct FormatCase {
+    const char* name;
+    QByteArray rtf;
+    QString fragment;
+    RtfCharFormat expected;
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+RtfCharFormat Fmt(std::function<void(RtfCharFormat&)> change) {
+    RtfCharFormat f;
+    f.family = u"Arial"_s;
+    f.hint = QFont::SansSerif;
+    change(f);
+    return f;
+}
+
+class ReaderFormat : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(ReaderFormat, ResolvesTheRunFormat) {
+    const FormatCase& c = GetParam();
+    const QByteArray head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fmodern "
+                            "Courier New;}{\\f2\\froman\\fcharset204 Times New Roman CYR;}}"
+                            "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green128\\blue255;}";
+    const ReadResult r = ReadRtf(head + c.rtf + "}");
+    const RecordingSink::TextRun* run = r.sink.RunWith(c.fragment);
+    ASSERT_NE(run, nullptr) << r.sink.Flat().toStdString();
+    const RtfCharFormat& f = run->format;
+    const RtfCharFormat& e = c.expected;
+    EXPECT_EQ(f.family, e.family);
+    EXPECT_EQ(f.hint, e.hint);
+    EXPECT_EQ(f.halfPoints, e.halfPoints);
+    EXPECT_EQ(f.bold, e.bold);
+    EXPECT_EQ(f.italic, e.italic);
+    EXPECT_EQ(f.underline, e.underline);
+    EXPECT_EQ(f.strike, e.strike);
+    EXPECT_EQ(f.vertical, e.vertical);
+    EXPECT_EQ(f.hasForeground, e.hasForeground);
+    if (e.hasForeground) {
+        EXPECT_EQ(f.foreground, e.foreground);
+    }
+    EXPECT_EQ(f.hasBackground, e.hasBackground);
+    if (e.hasBackground) {
+        EXPECT_EQ(f.background, e.background);
+    }
+}
+
+using VA = RtfCharFormat::VerticalAlign;
+INSTANTIATE_TEST_SUITE_P(
+    Characters, ReaderFormat,
+    ::testing::Values(
+        FormatCase{"default", "x", u"x"_s, Fmt([](auto&) {})},
+        FormatCase{"bold", "{\\b x}", u"x"_s, Fmt([](auto& f) { f.bold = true; })},
+        FormatCase{"bold off", "\\b\\b0 x", u"x"_s, Fmt([](auto&) {})},
+        FormatCase{"group restores", "{\\b a}x", u"x"_s, Fmt([](auto&) {})},
+        FormatCase{"italic", "\\i x", u"x"_s, Fmt([](auto& f) { f.italic = true; })},
+        FormatCase{"underline", "\\ul x", u"x"_s, Fmt([](auto& f) { f.underline = true; })},
+        FormatCase{"double underline", "\\uldb x", u"x"_s,
+                   Fmt([](auto& f) { f.underline = true; })},
+        FormatCase{"wave underline", "\\ulwave x", u"x"_s,
+                   Fmt([](auto& f) { f.underline = true; })},
+        FormatCase{"ulnone", "\\ul\\ulnone x", u"x"_s, Fmt([](auto&) {})},
+        FormatCase{"ul0", "\\ul\\ul0 x", u"x"_s, Fmt([](auto&) {})},
+        FormatCase{"strike", "\\strike x", u"x"_s, Fmt([](auto& f) { f.strike = true; })},
+        FormatCase{"size", "\\fs32 x", u"x"_s, Fmt([](auto& f) { f.halfPoints = 32; })},
+        FormatCase{"size without number", "\\fs32\\fs x", u"x"_s, Fmt([](auto&) {})},
+        FormatCase{"size clamped", "\\fs99999 x", u"x"_s,
+                   Fmt([](auto& f) { f.halfPoints = 3276; })},
+        FormatCase{"super", "\\super x", u"x"_s, Fmt([](auto& f) { f.vertical = VA::Super; })},
+        FormatCase{"sub", "\\sub x", u"x"_s, Fmt([](auto& f) { f.vertical = VA::Sub; })},
+        FormatCase{"nosupersub", "\\sub\\nosupersub x", u"x"_s, Fmt([](auto&) {})},
+        FormatCase{"colour", "\\cf1 x", u"x"_s, Fmt([](auto& f) {
+                       f.hasForeground = true;
+                       f.foreground = qRgb(255, 0, 0);
+                   })},
+        FormatCase{"automatic colour", "\\cf1\\cf0 x", u"x"_s, Fmt([](auto&) {})},
+        FormatCase{"colour out of range", "\\cf77 x", u"x"_s, Fmt([](auto&) {})},
+        FormatCase{"negative colour", "\\cf-1 x", u"x"_s, Fmt([](auto&) {})},
+        FormatCase{"highlight", "\\highlight2 x", u"x"_s, Fmt([](auto& f) {
+                       f.hasBackground = true;
+                       f.background = qRgb(0, 128, 255);
+                   })},
+        FormatCase{"cb", "\\cb1 x", u"x"_s, Fmt([](auto& f) {
+                       f.hasBackground = true;
+                       f.background = qRgb(255, 0, 0);
+                   })},
+        FormatCase{"font family", "\\f1 x", u"x"_s, Fmt([](auto& f) {
+                       f.family = u"Courier New"_s;
+                       f.hint = QFont::TypeWriter;
+                   })},
+        FormatCase{"code page suffix dropped", "\\f2 x", u"x"_s, Fmt([](auto& f) {
+                       f.family = u"Times New Roman"_s;
+                       f.hint = QFont::Serif;
+                   })},
+        FormatCase{"font out of range is the default", "\\f9 x", u"x"_s, Fmt([](auto&) {})},
+        FormatCase{"plain resets", "\\f1\\b\\i\\ul\\fs40\\cf1\\super\\plain x", u"x"_s,
+                   Fmt([](auto&) {})},
+        FormatCase{"hidden toggled back", "\\v a\\v0 x", u"x"_s, Fmt([](auto&) {})}));
+
+TEST(ReaderFormatDefault, DeffGivesTheDefaultFont) {
+    const ReadResult r =
+        ReadRtf("{\\rtf1\\deff1{\\fonttbl{\\f0 Arial;}{\\f1\\froman Times New Roman;}} x}");
+    EXPECT_EQ(r.sink.RunWith(u"x"_s)->format.family, u"Times New Roman"_s);
+    EXPECT_EQ(r.sink.defaultFont.family, u"Times New Roman"_s);
+    EXPECT_EQ(r.sink.defaultFont.halfPoints, 24);
+}
+
+TEST(ReaderFormatDefault, FontNamesAreInTheirCodePage) {
+    const ReadResult r = ReadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset204 \\'c0\\'f0\\'e8\\'e0"
+                                 "\\'eb;}}\\f0 x}");
+    EXPECT_EQ(r.sink.RunWith(u"x"_s)->format.family, u"Ариал"_s);
+}
+
+TEST(ReaderFormatDefault, FontTableWithoutInnerGroups) {
+    const ReadResult r = ReadRtf("{\\rtf1{\\fonttbl\\f0\\fswiss Helvetica;\\f1\\fmodern Courier;}"
+                                 "\\f1 x}");
+    EXPECT_EQ(r.sink.RunWith(u"x"_s)->format.family, u"Courier"_s);
+}
+
+TEST(ReaderParagraphs, ParagraphFormatsFromTheWordPadFixture) {
+    const ReadResult r = ReadRtf(Fixture("wordpad_russian.rtf"));
+    const auto paras = r.sink.Of(Kind::Paragraph);
+    ASSERT_EQ(paras.size(), 5u);
+    EXPECT_EQ(paras[0]->para.align, RtfParaFormat::Align::Center);
+    const RtfParaFormat& p = paras[1]->para;
+    EXPECT_EQ(p.align, RtfParaFormat::Align::Justify);
+    EXPECT_EQ(p.firstIndent, 567);
+    EXPECT_EQ(p.leftIndent, 284);
+    EXPECT_EQ(p.rightIndent, 142);
+    EXPECT_EQ(p.spaceBefore, 120);
+    EXPECT_EQ(p.spaceAfter, 60);
+    const RtfParaFormat& t = paras[2]->para;
+    EXPECT_EQ(t.align, RtfParaFormat::Align::Left); // \pard resets
+    ASSERT_EQ(t.tabs.size(), 2u);
+    EXPECT_EQ(t.tabs[0], (RtfTabStop{1134, RtfTabStop::Kind::Left}));
+    EXPECT_EQ(t.tabs[1], (RtfTabStop{5670, RtfTabStop::Kind::Right}));
+    EXPECT_EQ(t.lineSpacing, -360);
+    EXPECT_FALSE(t.lineMultiple);
+    // \page ends its paragraph and breaks before the next.
+    EXPECT_EQ(paras[3]->para.lineSpacing, 360);
+    EXPECT_TRUE(paras[3]->para.lineMultiple);
+    EXPECT_FALSE(paras[3]->para.pageBreakBefore);
+    EXPECT_TRUE(paras[4]->para.pageBreakBefore);
+
+    EXPECT_EQ(r.sink.Flat(), u"Лабораторная работа 1\nЦель: изучить синтакс RTF, x2 H2O.\n"
+                             u"a\tb\tc\u2028d\ne\nf\n"_s);
+    const auto* title = r.sink.RunWith(u"Лаборатор"_s);
+    EXPECT_TRUE(title->format.bold);
+    EXPECT_EQ(title->format.halfPoints, 28);
+    EXPECT_EQ(title->format.family, u"Times New Roman"_s);
+    EXPECT_TRUE(r.sink.RunWith(u"изучить"_s)->format.italic);
+    const auto* red = r.sink.RunWith(u"синтакс"_s);
+    EXPECT_TRUE(red->format.underline);
+    EXPECT_EQ(red->format.foreground, qRgb(255, 0, 0));
+    EXPECT_EQ(red->format.family, u"Arial"_s);
+    EXPECT_TRUE(r.sink.RunWith(u"RTF"_s)->format.strike);
+    EXPECT_EQ(r.sink.RunWith(u"2"_s)->format.vertical, RtfCharFormat::VerticalAlign::Super);
+}
+
+TEST(ReaderTables, RowsCellsAndTheirDefinitions) {
+    const ReadResult r = ReadRtf(Fixture("word_table.rtf"));
+    EXPECT_EQ(r.sink.Flat(), u"before\na1|a2|a3\nsecond line|#b1|b2|#c1|n1\nn2\n|c3|#after\n"_s);
+    const auto rows = r.sink.Of(Kind::Row);
+    ASSERT_EQ(rows.size(), 3u);
+    const RtfRowFormat& first = rows[0]->row;
+    EXPECT_EQ(first.left, -108);
+    EXPECT_EQ(first.gap, 108);
+    ASSERT_EQ(first.cells.size(), 3u);
+    EXPECT_EQ(first.cells[0].edge, 1392);
+    EXPECT_EQ(first.cells[2].edge, 4392);
+    // The row group before \row repeats the definitions; the cell's own win over the row's.
+    EXPECT_TRUE(first.cells[0].top.present);
+    EXPECT_EQ(first.cells[0].top.width, 30);
+    EXPECT_EQ(first.cells[0].top.color, qRgb(255, 0, 0));
+    EXPECT_EQ(rows[1]->row.cells.size(), 2u);
+    const auto contexts = r.sink.Of(Kind::Context);
+    ASSERT_EQ(contexts.size(), 3u);
+    EXPECT_FALSE(contexts[0]->inTable);
+    EXPECT_TRUE(contexts[1]->inTable);
+    EXPECT_FALSE(contexts[2]->inTable);
+}
+
+TEST(ReaderTables, CellBordersFromTheRowAndTheCell) {
+    const ReadResult r =
+        ReadRtf("{\\rtf1\\trowd\\trbrdrt\\brdrs\\brdrw20 \\clbrdrb\\brdrdb"
+                "\\brdrw15 \\cellx1000\\clbrdrt\\brdrnone\\cellx2000\\intbl a\\cell"
+                " b\\cell\\row}");
+    const auto rows = r.sink.Of(Kind::Row);
+    ASSERT_EQ(rows.size(), 1u);
+    const auto& cells = rows[0]->row.cells;
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_TRUE(cells[0].top.present);
+    EXPECT_EQ(cells[0].top.width, 20);
+    EXPECT_TRUE(cells[0].bottom.present);
+    EXPECT_FALSE(cells[0].left.present);
+    EXPECT_TRUE(cells[1].top.present); // \brdrnone on the cell leaves the row's border
+}
+
+TEST(ReaderPictures, PngAndJpegDataReachTheSink) {
+    const ReadResult r = ReadRtf(Fixture("pictures.rtf"));
+    const auto pics = r.sink.Of(Kind::Picture);
+    ASSERT_EQ(pics.size(), 2u); // the \nonshppict and the metafile are not shown
+    const RtfPicture& p = pics[0]->picture;
+    EXPECT_EQ(p.format, RtfPicture::Format::Png);
+    EXPECT_TRUE(p.data.startsWith("\x89PNG"));
+    EXPECT_EQ(p.goalWidth, 600);
+    EXPECT_EQ(p.goalHeight, 450);
+    EXPECT_EQ(pics[1]->picture.scaleX, 200);
+    EXPECT_EQ(pics[1]->picture.scaleY, 50);
+    EXPECT_EQ(pics[0]->picture.data, pics[1]->picture.data); // hex split over lines
+    EXPECT_EQ(r.sink.Flat(), u"x[P]y\n[P]\nz\n"_s);
+
+    const ReadResult j = ReadRtf(Fixture("picture_jpeg_bin.rtf"));
+    const auto jpegs = j.sink.Of(Kind::Picture);
+    ASSERT_EQ(jpegs.size(), 2u);
+    EXPECT_EQ(jpegs[0]->picture.format, RtfPicture::Format::Jpeg);
+    EXPECT_TRUE(jpegs[0]->picture.data.startsWith("\xFF\xD8"));
+    EXPECT_EQ(jpegs[1]->picture.data, QByteArray("\x01\x02"));
+    EXPECT_EQ(j.sink.Flat(), u"[P][P]end"_s);
+}
+
+TEST(ReaderPictures, NonShpPictShownWhenTheShpPictIsNot) {
+    const ReadResult r = ReadRtf("{\\rtf1{\\*\\shppict{\\pict\\emfblip 0102}}{\\nonshppict{\\pict"
+                                 "\\pngblip 0304}}}");
+    const auto pics = r.sink.Of(Kind::Picture);
+    ASSERT_EQ(pics.size(), 1u);
+    EXPECT_EQ(pics[0]->picture.data, QByteArray("\x03\x04"));
+}
+
+TEST(ReaderPictures, OddHexAndHiddenPictures) {
+    const ReadResult r = ReadRtf("{\\rtf1{\\pict\\pngblip 0a0b0}{\\v{\\pict\\pngblip 01}}}");
+    const auto pics = r.sink.Of(Kind::Picture);
+    ASSERT_EQ(pics.size(), 1u);
+    EXPECT_EQ(pics[0]->picture.data, QByteArray("\x0a\x0b"));
+}
+
+TEST(ControlWords, EveryWordIsFoundByItsName) {
+    for (const char* name : {"b", "par", "pict", "fonttbl", "u", "uc", "cellx", "ulnone"}) {
+        const RtfWordInfo* info = FindRtfWord(name);
+        ASSERT_NE(info, nullptr) << name;
+        EXPECT_STREQ(info->name, name);
+    }
+    EXPECT_EQ(FindRtfWord("ulc"), nullptr); // underline colour is not underline
+    EXPECT_EQ(FindRtfWord(""), nullptr);
+    EXPECT_EQ(FindRtfWord("zzzz"), nullptr);
+}
+
+TEST(Tokenizer, ParametersSaturateAndDelimitersBelongToTheWord) {
+    RtfTokenizer t("\\fs-99999999999999 \\u65 x\\'4");
+    RtfToken a = t.Next();
+    EXPECT_EQ(a.kind, RtfToken::Kind::Word);
+    EXPECT_EQ(a.name, "fs");
+    EXPECT_EQ(a.param, std::numeric_limits<int32_t>::min());
+    RtfToken b = t.Next();
+    EXPECT_EQ(b.param, 65);
+    RtfToken c = t.Next();
+    EXPECT_EQ(c.kind, RtfToken::Kind::Text);
+    EXPECT_EQ(c.name, "x");
+    RtfToken d = t.Next();
+    EXPECT_EQ(d.kind, RtfToken::Kind::Hex);
+    EXPECT_EQ(d.param, 4);
+    EXPECT_EQ(t.TakeBadHexOffset(), 25);
+    EXPECT_EQ(t.Next().kind, RtfToken::Kind::End);
+    EXPECT_EQ(t.TakeBinary(10).size(), 0);
+}
+
+} // namespace

@@ -1,0 +1,7 @@
+# The RTF reader and document loading, without a display.
+labdesk_test(richtext_reader_test unit
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/RichTextReaderTest.cpp
+  LIBS labdesk_richtext)
+labdesk_test(richtext_document_test unit
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/RichTextDocumentTest.cpp
+  LIBS labdesk_richtext)
