@@ -4,7 +4,7 @@
 # Cases of features still being built elsewhere stay skipped until these are ON
 # (here once the feature is on main, or with -D for a trial on a branch).
 if(NOT DEFINED LABDESK_E2E_VIEWER)
-  set(LABDESK_E2E_VIEWER OFF)
+  set(LABDESK_E2E_VIEWER ON)
 endif()
 if(NOT DEFINED LABDESK_E2E_ABOUT)
   set(LABDESK_E2E_ABOUT OFF)
