@@ -75,6 +75,23 @@ TEST_F(MainWindow, SelectingWithMouseAndKeyboardSetsTheButtons) {
     CloseAndExpectExit(id);
 }
 
+TEST_F(MainWindow, TheListHasTheFocusAtStart) {
+    const std::string id = startAndWait();
+    ASSERT_FALSE(id.empty());
+    X().Activate(id);
+    // Tab with all buttons disabled stays in the list, and Down there selects a lab:
+    // the first or the second, as the list control puts its caret (the buttons then show
+    // "Only theory" or "All three").
+    X().Key("Tab");
+    X().Key("Down");
+    EXPECT_TRUE(WaitFor([&] {
+        const auto b = enabledButtons(id, "selected-by-keyboard");
+        return b == std::vector<bool>{true, false, false} ||
+               b == std::vector<bool>{true, true, true};
+    })) << "the keys did not reach the list";
+    CloseAndExpectExit(id);
+}
+
 namespace {
 
 // The ink width of a caption drawn in "Liberation Sans" (the stand-in for the design's
