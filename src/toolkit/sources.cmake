@@ -5,6 +5,8 @@ target_sources(labdesk_lib PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TListBox.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TGroupBox.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TBitBtn.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TButton.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TMemo.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TMainMenu.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TLabel.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TRichEdit.cpp
