@@ -76,8 +76,6 @@ TEST_F(About, MovedClosedByItsCloseBoxAndReopenedWhereLeft) {
 
 TEST_F(About, IsCentredOnTheScreenByItsOuterSizeAtFirst) {
     E2E_REQUIRE_FEATURE(LABDESK_E2E_ABOUT, "the About box");
-    E2E_KNOWN_FAULT("under openbox the About box is centred by its client size: client at "
-                    "(343, 169), frame at (342, 149) instead of (342, 158) on 1024 x 768");
     const std::string main = startAndWait();
     ASSERT_FALSE(main.empty());
     X().Activate(main);

@@ -23,8 +23,6 @@ TEST_F(MainWindow, ShowsItsCaptionAndClientSize) {
 }
 
 TEST_F(MainWindow, IsCentredOnTheScreenByItsOuterSize) {
-    E2E_KNOWN_FAULT("under openbox the main window is centred by its client size: frame at "
-                    "(273, 273) instead of (273, 281) on 1024 x 768");
     const std::string id = startAndWait();
     ASSERT_FALSE(id.empty());
     // Give a late re-centring its chance.
@@ -306,8 +304,6 @@ TEST_F(SampleCourse, ListsItsLabsAndSetsTheButtonsFromItsFiles) {
 }
 
 TEST_F(MainWindow, StartedMinimisedIsIconicAndRestoresToTheNormalState) {
-    E2E_KNOWN_FAULT("LABDESK_SHOW=minimized maps the main window in the normal state "
-                    "(WM_HINTS initial state Normal, WM_STATE Normal) instead of iconic");
     Start({{"LABDESK_SHOW", "minimized"}});
     // The window manager has taken the window on once it carries WM_STATE.
     std::string id;
