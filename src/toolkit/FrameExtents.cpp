@@ -30,6 +30,22 @@ std::optional<QMargins> readExtents(xcb_connection_t* c, xcb_window_t window, xc
     return result;
 }
 
+// True when the running window manager lists the request among those it supports.
+bool supported(xcb_connection_t* c, xcb_window_t root, xcb_atom_t request) {
+    const xcb_atom_t list = internAtom(c, "_NET_SUPPORTED");
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, list, XCB_ATOM_ATOM, 0, 4096), nullptr);
+    bool found = false;
+    if (reply && reply->format == 32) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        const int n = xcb_get_property_value_length(reply) / 4;
+        for (int i = 0; i < n && !found; ++i)
+            found = atoms[i] == request;
+    }
+    std::free(reply);
+    return found;
+}
+
 } // namespace
 
 std::optional<QMargins> RequestFrameExtents(QWidget* window) {
@@ -48,6 +64,8 @@ std::optional<QMargins> RequestFrameExtents(QWidget* window) {
         return known;
 
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!supported(c, screen->root, request))
+        return std::nullopt; // no window manager, or one that would not answer
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -60,7 +78,7 @@ std::optional<QMargins> RequestFrameExtents(QWidget* window) {
     // The window manager answers by setting the property; a busy one takes a moment.
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 500) {
+    while (waited.elapsed() < 250) {
         if (auto answer = readExtents(c, id, extents))
             return answer;
         QThread::msleep(2);
