@@ -1,15 +1,14 @@
 #include "richtext/RtfControlWords.h"
 
-#include <algorithm>
-#include <cstring>
-#include <vector>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
 using K = RtfWordKind;
 using W = RtfWord;
 
-// Listed by concern; sorted once on first use.
+// Listed by concern.
 const RtfWordInfo kWords[] = {
     // Destinations whose text is shown.
     {"fldrslt", K::Destination, W::Transparent, 0},
@@ -255,30 +254,16 @@ const RtfWordInfo kWords[] = {
     {"picscaley", K::Value, W::PicScaleY, 100},
 };
 
-bool NameLess(const RtfWordInfo* a, const RtfWordInfo* b) {
-    return std::strcmp(a->name, b->name) < 0;
-}
-
-const std::vector<const RtfWordInfo*>& SortedWords() {
-    static const std::vector<const RtfWordInfo*> sorted = [] {
-        std::vector<const RtfWordInfo*> words;
-        for (const RtfWordInfo& w : kWords)
-            words.push_back(&w);
-        std::sort(words.begin(), words.end(), NameLess);
-        return words;
-    }();
-    return sorted;
-}
-
 } // namespace
 
+// One hash lookup per control word: the reader looks one up for every word it meets.
 const RtfWordInfo* FindRtfWord(QByteArrayView name) {
-    const auto& words = SortedWords();
-    auto it = std::lower_bound(words.begin(), words.end(), name,
-                               [](const RtfWordInfo* w, QByteArrayView n) {
-                                   return QByteArrayView(w->name).compare(n) < 0;
-                               });
-    if (it != words.end() && QByteArrayView((*it)->name) == name)
-        return *it;
-    return nullptr;
+    static const std::unordered_map<std::string_view, const RtfWordInfo*> words = [] {
+        std::unordered_map<std::string_view, const RtfWordInfo*> map;
+        for (const RtfWordInfo& w : kWords)
+            map.emplace(w.name, &w);
+        return map;
+    }();
+    const auto it = words.find(std::string_view(name.data(), size_t(name.size())));
+    return it == words.end() ? nullptr : it->second;
 }

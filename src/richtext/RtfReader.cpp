@@ -3,6 +3,7 @@
 #include "richtext/RtfCodePage.h"
 #include "richtext/RtfControlWords.h"
 #include "richtext/RtfTokenizer.h"
+#include "toolkit/CodePage.h"
 
 #include <algorithm>
 
@@ -853,8 +854,23 @@ void RtfReader::HandleText(QByteArrayView bytes) {
 }
 
 void RtfReader::HandleByte(unsigned char byte) {
-    const char c = char(byte);
-    HandleText(QByteArrayView(&c, 1));
+    const int cp = State().codePage;
+    if (State().dest != Dest::Text || IsDoubleByteCodePage(cp)) {
+        const char c = char(byte);
+        HandleText(QByteArrayView(&c, 1));
+        return;
+    }
+    // The common case, one \'hh in a single-byte code page, without a run of its own.
+    if (ConsumeSkip() || !PrepareText() || (byte < 0x20 && byte != '\t'))
+        return;
+    FlushDoubleByte();
+    const char16_t* table = byte < 0x80 || cp == 1251 ? nullptr : SingleByteTable(cp);
+    if (byte < 0x80)
+        pending_.append(QChar(byte));
+    else if (cp == 1251)
+        pending_.append(QChar(Cp1251ToUnicode(byte)));
+    else
+        pending_.append(QChar(table ? table[byte - 0x80] : SingleByteTable(1252)[byte - 0x80]));
 }
 
 void RtfReader::HandleBinary(QByteArrayView bytes) {
