@@ -2,6 +2,7 @@
 #include "richtext/DocumentLoader.h"
 #include "toolkit/Exception.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -154,16 +155,37 @@ TEST(PlainTextFormat, LfOnlyEqualsCrLf) {
     EXPECT_EQ(Blocks(*Load(crlf)), Blocks(*Load(lf)));
 }
 
+TEST(PlainTextFormat, LongTextsKeepEveryLine) {
+    // Past 100 000 lines, lines share blocks, ended by line separators; each is still one.
+    QByteArray text;
+    QStringList lines;
+    for (int i = 0; i < 150001; ++i) {
+        const QByteArray line = i % 7 == 3 ? QByteArray() : "line " + QByteArray::number(i);
+        text += line + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
+        lines << QString::fromLatin1(line);
+    }
+    lines << QString();
+    const auto doc = Load(text);
+    EXPECT_EQ(doc->toPlainText().split(u'\n'), lines);
+    EXPECT_LT(doc->blockCount(), 150001 / 8);
+}
+
 TEST(Detection, ByteOrderMarkBeforeRtfIsSkipped) {
     EXPECT_EQ(Blocks(*Load("\xEF\xBB\xBF{\\rtf1 x}")), QStringList{u"x"_s});
     EXPECT_EQ(Blocks(*Load("{\\rtf1 a\\par b}")), (QStringList{u"a"_s, u"b"_s}));
 }
 
-TEST(RtfDocument, BuiltDetachedWithUndoOff) {
-    const auto doc = Load(Fixture("wordpad_russian.rtf"));
-    EXPECT_FALSE(doc->isUndoRedoEnabled());
-    EXPECT_EQ(doc->availableUndoSteps(), 0);
-    EXPECT_EQ(doc->parent(), nullptr);
+TEST(RtfDocument, BuiltDetachedWithUndoOffAndNotLaidOut) {
+    for (const char* name : {"wordpad_russian.rtf", "word_table.rtf", "pictures.rtf"}) {
+        const auto doc = Load(Fixture(name));
+        EXPECT_FALSE(doc->isUndoRedoEnabled());
+        EXPECT_EQ(doc->availableUndoSteps(), 0);
+        EXPECT_EQ(doc->parent(), nullptr);
+        // QTextDocument makes its layout, as a child, the first time anything asks for it:
+        // nothing in the load may, or a large document would be laid out whole.
+        EXPECT_EQ(doc->findChild<QAbstractTextDocumentLayout*>(), nullptr) << name;
+    }
+    EXPECT_EQ(Load("a\r\nb")->findChild<QAbstractTextDocumentLayout*>(), nullptr);
 }
 
 TEST(RtfDocument, CharacterFormatsFromTheWordPadFixture) {
@@ -335,6 +357,14 @@ TEST(LoadDocument, FailuresAreThoseOfTheViewer) {
         EXPECT_EQ(e.Message(), u"Cannot open file "_s + missing);
     }
     EXPECT_THROW(LoadDocument(dir.path(), ViewerFont()), EFOpenError);
+
+    // A read that fails after the open is the control's failure to load.
+    try {
+        LoadDocument(u"/proc/self/mem"_s, ViewerFont());
+        FAIL() << "no exception";
+    } catch (const EOutOfResources& e) {
+        EXPECT_EQ(e.Message(), u"Failed to Load Stream"_s);
+    }
 
     QFile empty(dir.path() + u"/empty.qst"_s);
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
