@@ -64,6 +64,10 @@ void RtfReader::Diagnose(qsizetype offset, const char* message) {
 void RtfReader::Read(QByteArrayView input) {
     const qsizetype start = std::max<qsizetype>(RtfStart(input), 0);
     RtfTokenizer tokenizer(input.sliced(start));
+    done_ = false;
+    overflow_ = 0;
+    star_ = false;
+    ucSkip_ = 0;
     stack_.assign(1, GroupState{});
     stack_.reserve(kMaxDepth);
     UpdateCodePage();
@@ -290,10 +294,19 @@ void RtfReader::HandleWord(const RtfToken& token, RtfTokenizer& tokenizer) {
     case Dest::Picture:
         HandlePictureWord(*info, param);
         return;
-    case Dest::Text:
     case Dest::Upr:
-        HandleDocumentWord(*info, token, param);
-        return;
+        // The 8-bit half of \upr is not shown: its breaks are not either.
+        switch (info->word) {
+        case RtfWord::Par:
+        case RtfWord::Sect:
+        case RtfWord::Page:
+        case RtfWord::Cell:
+        case RtfWord::NestCell:
+        case RtfWord::Row: return;
+        default: break;
+        }
+        [[fallthrough]];
+    case Dest::Text: HandleDocumentWord(*info, token, param); return;
     }
 }
 

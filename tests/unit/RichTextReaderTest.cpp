@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"raw CR and LF are no text", "{\\rtf1 a\r\nb\rc\nd}", u"abcd"_s},
         TextCase{"bin skipped", "{\\rtf1 a\\bin4 {}\\\\b}", u"ab"_s},
         TextCase{"hidden text", "{\\rtf1 a{\\v hidden}b\\v c\\v0 d}", u"abd"_s},
-        TextCase{"upr shows ud", "{\\rtf1{\\upr{ansi}{\\*\\ud{uni}}}}", u"uni"_s},
+        TextCase{"upr shows ud", "{\\rtf1{\\upr{ansi\\par}{\\*\\ud{uni\\par}}}}", u"uni\n"_s},
         TextCase{"text after the document", "{\\rtf1 a}b", u"a"_s},
         TextCase{"NUL and control bytes", QByteArray("{\\rtf1 a") + '\0' + "b\x01\\'00\\'0dc}",
                  u"abc"_s},
