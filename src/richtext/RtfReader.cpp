@@ -302,11 +302,15 @@ void RtfReader::HandleWord(const RtfToken& token, RtfTokenizer& tokenizer) {
         case RtfWord::Page:
         case RtfWord::Cell:
         case RtfWord::NestCell:
-        case RtfWord::Row: return;
-        default: break;
+        case RtfWord::Row:
+            return;
+        default:
+            break;
         }
         [[fallthrough]];
-    case Dest::Text: HandleDocumentWord(*info, token, param); return;
+    case Dest::Text:
+        HandleDocumentWord(*info, token, param);
+        return;
     }
 }
 
@@ -667,14 +671,18 @@ void RtfReader::FinishFontTable() {
     for (auto it = fonts_.begin(); it != fonts_.end(); ++it) {
         FontEntry& font = *it;
         int cp = font.codePage > 0 ? font.codePage : CodePageForCharset(font.charset);
-        if (cp == 0)
-            cp = docCodePage_;
+        if (cp == 0 || IsSymbolFontCodePage(cp))
+            cp = docCodePage_; // a symbol font's name is still text
         QString name;
         if (IsDoubleByteCodePage(cp))
             AppendDoubleByte(name, font.nameBytes, cp);
         else
             AppendSingleByte(name, font.nameBytes, cp);
         font.family = PlainFamily(name.trimmed());
+        if (font.codePage <= 0 && font.charset == 2)
+            font.codePage = font.family.compare(u"Symbol", Qt::CaseInsensitive) == 0
+                                ? kSymbolFontCodePage
+                                : kOtherSymbolFontCodePage;
     }
     currentFont_ = -1;
     resolvedValid_ = false;
@@ -878,7 +886,9 @@ void RtfReader::HandleByte(unsigned char byte) {
         return;
     FlushDoubleByte();
     const char16_t* table = byte < 0x80 || cp == 1251 ? nullptr : SingleByteTable(cp);
-    if (byte < 0x80)
+    if (IsSymbolFontCodePage(cp))
+        pending_.append(QChar(SymbolFontChar(cp, byte)));
+    else if (byte < 0x80)
         pending_.append(QChar(byte));
     else if (cp == 1251)
         pending_.append(QChar(Cp1251ToUnicode(byte)));
@@ -918,6 +928,9 @@ void RtfReader::AppendChar(char16_t c) {
     // Characters that would break the document's structure, or are no text.
     if (c < 0x20 && c != u'\t')
         return;
+    // Word writes a symbol font's bytes as U+F020..U+F0FF.
+    if (c >= 0xF020 && c <= 0xF0FF && IsSymbolFontCodePage(State().codePage))
+        c = SymbolFontChar(State().codePage, static_cast<unsigned char>(c - 0xF000));
     if (c == QChar::ParagraphSeparator || c == 0xFDD0 || c == 0xFDD1 || c == 0xFFFC ||
         c == 0xFFFE || c == 0xFFFF)
         c = 0xFFFD;

@@ -53,6 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "\\f1\\'b9\\f2\\'e1\\f3\\'f0\\f4\\'e0\\f5\\'c7\\f6\\'e0}",
                  u"ąαğאاą"_s},
         TextCase{"cpg in the font table", "{\\rtf1{\\fonttbl{\\f0\\cpg866 T;}}\\f0\\'8f}", u"П"_s},
+        TextCase{"symbol fonts draw their glyphs",
+                 "{\\rtf1{\\fonttbl{\\f0\\ftech\\fcharset2 Symbol;}{\\f1\\fnil\\fcharset2 "
+                 "Wingdings;}}\\f0 pa\\'b3\\u-3913?\\f1\\'a7\\'fcA}",
+                 u"πα≥•▪✓A"_s},
         TextCase{"double-byte code page", "{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0}", u"あ"_s},
         TextCase{"unicode with fallback", "{\\rtf1\\uc1\\u1055?\\u1088?}", u"Пр"_s},
         TextCase{"negative unicode and surrogate pair", "{\\rtf1\\u-10179?\\u-8704?\\u-4064?}",
