@@ -14,6 +14,7 @@ class NullSink : public RtfSink {
 public:
     size_t seen = 0;
     void SetDefaultFont(const RtfCharFormat&) override {}
+    void SetDefaultTab(int) override {}
     void TableContext(bool) override { ++seen; }
     void Text(QStringView text, const RtfCharFormat&) override { seen += size_t(text.size()); }
     bool Picture(const RtfPicture& p, const RtfCharFormat&) override {

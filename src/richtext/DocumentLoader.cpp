@@ -24,6 +24,8 @@ std::unique_ptr<QTextDocument> NewDocument() {
 // some 700 000 lines).
 constexpr qsizetype kOneBlockPerLineLimit = 100000;
 constexpr qsizetype kLinesPerBlock = 32;
+// Tab stops every half inch, as in RTF without \deftab.
+constexpr qreal kDefaultTabPixels = 48;
 
 // Windows-1251 text with every CR LF, lone CR and lone LF as one line break: a paragraph
 // separator, which QTextCursor::insertText turns into a new block, or for long texts a line
@@ -85,6 +87,9 @@ std::unique_ptr<QTextDocument> ReadPlainTextDocument(QByteArrayView bytes,
                                                      const QFont& defaultFont) {
     auto document = NewDocument();
     document->setDefaultFont(defaultFont);
+    QTextOption option = document->defaultTextOption();
+    option.setTabStopDistance(kDefaultTabPixels);
+    document->setDefaultTextOption(option);
     QTextCharFormat format;
     format.setFont(defaultFont);
     QTextCursor cursor(document.get());

@@ -94,6 +94,7 @@ const RtfWordInfo kWords[] = {
     {"pca", K::Flag, W::Pca, 0},
     {"ansicpg", K::Value, W::AnsiCpg, 1252},
     {"deff", K::Value, W::DefFont, 0},
+    {"deftab", K::Value, W::DefaultTab, 720},
     // Characters.
     {"par", K::Flag, W::Par, 0},
     {"line", K::Flag, W::Line, 0},
@@ -175,6 +176,15 @@ const RtfWordInfo kWords[] = {
     {"tb", K::Value, W::TabBar, 0},
     // Tables.
     {"trowd", K::Flag, W::RowDefaults, 0},
+    {"trql", K::Flag, W::RowAlignLeft, 0},
+    {"trqc", K::Flag, W::RowAlignCenter, 0},
+    {"trqr", K::Flag, W::RowAlignRight, 0},
+    {"clvmgf", K::Flag, W::CellMergeFirst, 0},
+    {"clvmrg", K::Flag, W::CellMergeNext, 0},
+    {"clvertalt", K::Flag, W::CellTop, 0},
+    {"clvertalc", K::Flag, W::CellCenter, 0},
+    {"clvertalb", K::Flag, W::CellBottom, 0},
+    {"clcbpat", K::Value, W::CellShading, 0},
     {"intbl", K::Flag, W::InTable, 0},
     {"itap", K::Value, W::Itap, 1},
     {"cellx", K::Value, W::CellX, 0},

@@ -72,6 +72,7 @@ void RtfReader::Read(QByteArrayView input) {
     stack_.reserve(kMaxDepth);
     UpdateCodePage();
     sink_.SetDefaultFont(Resolve(CharProps{}));
+    sink_.SetDefaultTab(720);
 
     while (!done_) {
         const RtfToken token = tokenizer.Next();
@@ -345,6 +346,9 @@ void RtfReader::HandleDocumentWord(const RtfWordInfo& info, const RtfToken& toke
         docCodePage_ = param > 0 ? param : 1252;
         UpdateCodePage();
         break;
+    case RtfWord::DefaultTab:
+        sink_.SetDefaultTab(Clamp(param, 15, 31680));
+        break;
     case RtfWord::DefFont:
         defaultFont_ = param;
         resolvedValid_ = false;
@@ -497,6 +501,37 @@ void RtfReader::HandleTableWord(const RtfWordInfo& info, int param) {
         break;
     case RtfWord::InTable:
         para.inTable = true;
+        break;
+    case RtfWord::RowAlignLeft:
+        row_.align = RtfRowFormat::Align::Left;
+        break;
+    case RtfWord::RowAlignCenter:
+        row_.align = RtfRowFormat::Align::Center;
+        break;
+    case RtfWord::RowAlignRight:
+        row_.align = RtfRowFormat::Align::Right;
+        break;
+    case RtfWord::CellMergeFirst:
+        cellDef_.merge = RtfCellDef::VerticalMerge::First;
+        break;
+    case RtfWord::CellMergeNext:
+        cellDef_.merge = RtfCellDef::VerticalMerge::Continued;
+        break;
+    case RtfWord::CellTop:
+        cellDef_.align = RtfCellDef::VerticalAlign::Top;
+        break;
+    case RtfWord::CellCenter:
+        cellDef_.align = RtfCellDef::VerticalAlign::Center;
+        break;
+    case RtfWord::CellBottom:
+        cellDef_.align = RtfCellDef::VerticalAlign::Bottom;
+        break;
+    case RtfWord::CellShading:
+        if (param > 0 && param < int(colors_.size()) && !colors_[param].automatic) {
+            const ColorEntry& c = colors_[param];
+            cellDef_.hasShading = true;
+            cellDef_.shading = qRgb(c.red, c.green, c.blue);
+        }
         break;
     case RtfWord::Itap:
         para.itap = Clamp(param, 0, kMaxDepth);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QTextOption>
 #include <QTextTable>
 #include <QUrl>
 #include <algorithm>
@@ -56,8 +57,26 @@ void ApplyBorders(QTextTableCellFormat& format, const RtfCellDef& def) {
         [&](const QBrush& b) { format.setRightBorderBrush(b); });
 }
 
-bool HasBorder(const RtfCellDef& def) {
-    return def.top.present || def.left.present || def.bottom.present || def.right.present;
+void ApplyCellFormat(QTextTableCell cell, const RtfCellDef& def) {
+    const bool border =
+        def.top.present || def.left.present || def.bottom.present || def.right.present;
+    if (!border && !def.hasShading && def.align == RtfCellDef::VerticalAlign::Top)
+        return;
+    QTextTableCellFormat format = cell.format().toTableCellFormat();
+    ApplyBorders(format, def);
+    if (def.hasShading)
+        format.setBackground(QBrush(QColor::fromRgb(def.shading)));
+    switch (def.align) {
+    case RtfCellDef::VerticalAlign::Top:
+        break;
+    case RtfCellDef::VerticalAlign::Center:
+        format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+        break;
+    case RtfCellDef::VerticalAlign::Bottom:
+        format.setVerticalAlignment(QTextCharFormat::AlignBottom);
+        break;
+    }
+    cell.setFormat(format);
 }
 
 } // namespace
@@ -65,6 +84,12 @@ bool HasBorder(const RtfCellDef& def) {
 TextDocumentSink::TextDocumentSink(QTextDocument& document, const QTextCursor& cursor,
                                    const QString& fallbackFamily)
     : document_(document), cursor_(cursor), fallbackFamily_(fallbackFamily) {}
+
+void TextDocumentSink::SetDefaultTab(int twips) {
+    QTextOption option = document_.defaultTextOption();
+    option.setTabStopDistance(Pixels(twips));
+    document_.setDefaultTextOption(option);
+}
 
 void TextDocumentSink::SetDefaultFont(const RtfCharFormat& format) {
     QFont font(format.family.isEmpty() ? fallbackFamily_ : format.family);
@@ -366,6 +391,17 @@ void TextDocumentSink::CloseTable() {
     tableFormat.setCellSpacing(0);
     tableFormat.setCellPadding(std::max(1.0, Pixels(rows_.front().format.gap)));
     tableFormat.setLeftMargin(std::max(0.0, Pixels(tableLeft)));
+    switch (rows_.front().format.align) {
+    case RtfRowFormat::Align::Left:
+        tableFormat.setAlignment(Qt::AlignLeft);
+        break;
+    case RtfRowFormat::Align::Center:
+        tableFormat.setAlignment(Qt::AlignHCenter);
+        break;
+    case RtfRowFormat::Align::Right:
+        tableFormat.setAlignment(Qt::AlignRight);
+        break;
+    }
     QList<QTextLength> widths;
     if (spans) {
         int previous = tableLeft;
@@ -399,21 +435,56 @@ void TextDocumentSink::CloseTable() {
             if (cell.second > 1)
                 table->mergeCells(int(r), cell.first, 1, cell.second);
 
+    // A \clvmrg cell joins the cell above it that has the same columns.
+    auto defOf = [&](size_t r, size_t k) -> const RtfCellDef* {
+        const auto& defs = rows_[r].format.cells;
+        return k < defs.size() ? &defs[k] : nullptr;
+    };
+    std::vector<std::vector<bool>> joined(rows_.size());
+    for (size_t r = 0; r < rows_.size(); ++r)
+        joined[r].assign(placement[r].size(), false);
+    for (size_t r = 0; r < rows_.size() && merges <= kMaxMergesPerTable; ++r) {
+        for (size_t k = 0; k < placement[r].size(); ++k) {
+            const RtfCellDef* def = defOf(r, k);
+            if (!def || def->merge == RtfCellDef::VerticalMerge::None || joined[r][k])
+                continue;
+            size_t last = r;
+            for (size_t below = r + 1; below < rows_.size(); ++below) {
+                const auto& cells = placement[below];
+                const auto it = std::find(cells.begin(), cells.end(), placement[r][k]);
+                const size_t kb = size_t(it - cells.begin());
+                const RtfCellDef* next = it == cells.end() ? nullptr : defOf(below, kb);
+                if (!next || next->merge != RtfCellDef::VerticalMerge::Continued)
+                    break;
+                joined[below][kb] = true;
+                last = below;
+            }
+            if (last > r) {
+                table->mergeCells(int(r), placement[r][k].first, int(last - r + 1),
+                                  placement[r][k].second);
+                ++merges;
+            }
+        }
+    }
+
     for (size_t r = 0; r < rows_.size(); ++r) {
         RowContent& row = rows_[r];
         const auto& cells = placement[r];
         for (size_t c = 0; c < row.cells.size() && !cells.empty(); ++c) {
-            // Cells past the last column share it.
+            // Cells past the last column share it; joined cells add to the one above.
             const size_t slot = std::min(c, cells.size() - 1);
             QTextTableCell tableCell = table->cellAt(int(r), cells[slot].first);
-            if (c == slot && c < row.format.cells.size() && HasBorder(row.format.cells[c])) {
-                QTextTableCellFormat cellFormat = tableCell.format().toTableCellFormat();
-                ApplyBorders(cellFormat, row.format.cells[c]);
-                tableCell.setFormat(cellFormat);
-            }
+            const RtfCellDef* def = c == slot ? defOf(r, c) : nullptr;
+            if (def && !joined[r][slot])
+                ApplyCellFormat(tableCell, *def);
+            std::vector<Para>& paras = row.cells[c].paras;
+            const bool hasText = std::any_of(paras.begin(), paras.end(),
+                                             [](const Para& p) { return !p.runs.empty(); });
+            if (joined[r][slot] && !hasText)
+                continue;
             QTextCursor at = tableCell.lastCursorPosition();
-            bool first = c == slot; // the cell is still empty
-            for (Para& para : row.cells[c].paras) {
+            bool first = tableCell.firstPosition() == tableCell.lastPosition();
+            for (Para& para : paras) {
                 if (!first)
                     at.insertBlock();
                 first = false;
@@ -424,15 +495,10 @@ void TextDocumentSink::CloseTable() {
                     at.setBlockCharFormat(para.mark);
             }
         }
-        // Cells with borders but no content still show them.
-        for (size_t c = row.cells.size(); c < cells.size() && c < row.format.cells.size(); ++c) {
-            if (!HasBorder(row.format.cells[c]))
-                continue;
-            QTextTableCell tableCell = table->cellAt(int(r), cells[c].first);
-            QTextTableCellFormat cellFormat = tableCell.format().toTableCellFormat();
-            ApplyBorders(cellFormat, row.format.cells[c]);
-            tableCell.setFormat(cellFormat);
-        }
+        // Cells defined but given no content still show their borders and shading.
+        for (size_t c = row.cells.size(); c < cells.size(); ++c)
+            if (const RtfCellDef* def = defOf(r, c); def && !joined[r][c])
+                ApplyCellFormat(table->cellAt(int(r), cells[c].first), *def);
     }
     rows_.clear();
     cursor_ = table->lastCursorPosition();

@@ -28,6 +28,7 @@ public:
     static int PixelSize(int halfPoints) { return (2 * halfPoints + 1) / 3; }
 
     void SetDefaultFont(const RtfCharFormat& format) override;
+    void SetDefaultTab(int twips) override;
     void TableContext(bool inTable) override;
     void Text(QStringView text, const RtfCharFormat& format) override;
     bool Picture(const RtfPicture& picture, const RtfCharFormat& format) override;

@@ -276,6 +276,32 @@ TEST(RtfDocument, TableWithWidthsSpansAndBorders) {
     EXPECT_TRUE(blocks.contains(u"after"_s));
 }
 
+TEST(RtfDocument, VerticalMergesShadingAndAlignment) {
+    const auto doc =
+        Load("{\\rtf1{\\colortbl;\\red200\\green200\\blue200;}"
+             "\\trowd\\trqc\\clvmgf\\clvertalc\\clcbpat1\\cellx1500\\cellx3000"
+             "\\intbl a\\cell b\\cell\\row"
+             "\\trowd\\trqc\\clvmrg\\cellx1500\\cellx3000\\intbl\\cell c\\cell\\row"
+             "\\trowd\\trqc\\clvmrg\\cellx1500\\cellx3000\\intbl d\\cell e\\cell\\row}");
+    const auto tables = Tables(*doc);
+    ASSERT_EQ(tables.size(), 1u);
+    QTextTable* t = tables[0];
+    EXPECT_EQ(t->format().alignment(), Qt::AlignHCenter);
+    EXPECT_EQ(t->cellAt(0, 0).rowSpan(), 3);
+    EXPECT_EQ(CellText(t, 0, 0), u"a\u2029d"_s); // text in a joined cell is kept
+    EXPECT_EQ(CellText(t, 1, 1), u"c"_s);
+    EXPECT_EQ(CellText(t, 2, 1), u"e"_s);
+    const QTextCharFormat cell = t->cellAt(0, 0).format();
+    EXPECT_EQ(cell.verticalAlignment(), QTextCharFormat::AlignMiddle);
+    EXPECT_EQ(cell.background().color(), QColor(200, 200, 200));
+}
+
+TEST(RtfDocument, DefaultTabStops) {
+    EXPECT_DOUBLE_EQ(Load("{\\rtf1\\deftab567 x}")->defaultTextOption().tabStopDistance(), 37.8);
+    EXPECT_DOUBLE_EQ(Load("{\\rtf1 x}")->defaultTextOption().tabStopDistance(), 48.0);
+    EXPECT_DOUBLE_EQ(Load("a\tb")->defaultTextOption().tabStopDistance(), 48.0);
+}
+
 TEST(RtfDocument, MalformedTablesKeepTheirText) {
     const QByteArray cases[] = {
         "{\\rtf1\\intbl a\\cell b\\cell\\row c}",                            // no \trowd at all
