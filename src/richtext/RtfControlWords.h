@@ -24,6 +24,9 @@ enum class RtfWord {
     ShpPict,
     Upr,
     Ud,
+    Shape,
+    ShapeInstructions,
+    ShapeResult,
     // document
     Rtf,
     Ansi,

@@ -162,7 +162,7 @@ void RtfReader::EndDestination(const GroupState& closed, const GroupState& paren
     case Dest::Picture: {
         const bool usable = (blip_ == Blip::Png || blip_ == Blip::Jpeg) &&
                             !picture_.data.isEmpty() && !closed.chr.hidden;
-        if (usable && parent.dest == Dest::Text) {
+        if (usable && (parent.dest == Dest::Text || parent.dest == Dest::Shape)) {
             picture_.format =
                 blip_ == Blip::Png ? RtfPicture::Format::Png : RtfPicture::Format::Jpeg;
             FlushText();
@@ -170,6 +170,8 @@ void RtfReader::EndDestination(const GroupState& closed, const GroupState& paren
             const bool shown = sink_.Picture(picture_, Resolve(parent.chr));
             if (shown && closed.inShpPict)
                 shpPictShown_ = true;
+            if (shown && parent.dest == Dest::Shape)
+                shapePictureShown_ = true;
         }
         picture_ = RtfPicture{};
         blip_ = Blip::None;
@@ -177,6 +179,7 @@ void RtfReader::EndDestination(const GroupState& closed, const GroupState& paren
     }
     case Dest::Text:
     case Dest::Upr:
+    case Dest::Shape:
         break;
     }
 }
@@ -256,7 +259,7 @@ void RtfReader::HandleWord(const RtfToken& token, RtfTokenizer& tokenizer) {
             SkipGroup(tokenizer);
             break;
         case RtfWord::Picture:
-            if (state.dest != Dest::Text || state.chr.hidden) {
+            if ((state.dest != Dest::Text && state.dest != Dest::Shape) || state.chr.hidden) {
                 SkipGroup(tokenizer);
                 break;
             }
@@ -280,6 +283,21 @@ void RtfReader::HandleWord(const RtfToken& token, RtfTokenizer& tokenizer) {
             if (state.dest == Dest::Upr)
                 state.dest = Dest::Text;
             break;
+        case RtfWord::Shape:
+            shapePictureShown_ = false;
+            break;
+        case RtfWord::ShapeInstructions:
+            // Word keeps a floating picture among the shape's properties, and a stand-in
+            // (often a metafile) in \shprslt.
+            if (state.dest == Dest::Text)
+                state.dest = Dest::Shape;
+            else
+                SkipGroup(tokenizer);
+            break;
+        case RtfWord::ShapeResult:
+            if (shapePictureShown_)
+                SkipGroup(tokenizer);
+            break;
         default:
             break; // shown as it stands
         }
@@ -296,7 +314,8 @@ void RtfReader::HandleWord(const RtfToken& token, RtfTokenizer& tokenizer) {
         HandlePictureWord(*info, param);
         return;
     case Dest::Upr:
-        // The 8-bit half of \upr is not shown: its breaks are not either.
+    case Dest::Shape:
+        // The 8-bit half of \upr and a shape's properties are not shown, nor their breaks.
         switch (info->word) {
         case RtfWord::Par:
         case RtfWord::Sect:
@@ -872,6 +891,7 @@ void RtfReader::HandleText(QByteArrayView bytes) {
         return;
     }
     case Dest::Upr:
+    case Dest::Shape:
     case Dest::Text:
         break;
     }

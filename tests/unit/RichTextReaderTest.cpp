@@ -378,6 +378,17 @@ TEST(ReaderPictures, NonShpPictShownWhenTheShpPictIsNot) {
     EXPECT_EQ(pics[0]->picture.data, QByteArray("\x03\x04"));
 }
 
+TEST(ReaderPictures, FloatingPictureOfAShape) {
+    // Word keeps a floating picture among the shape's properties; \shprslt stands in for it.
+    const ReadResult r = ReadRtf("{\\rtf1 a{\\shp{\\*\\shpinst\\shpleft0{\\sp{\\sn pib}{\\sv"
+                                 "{\\pict\\pngblip 0102}}}{\\sp{\\sn wrap}{\\sv 2}}}{\\shprslt"
+                                 "{\\pict\\wmetafile8 0304} fallback\\par}}b}");
+    EXPECT_EQ(r.sink.Flat(), u"a[P]b"_s);
+    const ReadResult fallback = ReadRtf("{\\rtf1{\\shp{\\*\\shpinst{\\sp{\\sn fillColor}"
+                                        "{\\sv 255}}}{\\shprslt shown}}}");
+    EXPECT_EQ(fallback.sink.Flat(), u"shown"_s);
+}
+
 TEST(ReaderPictures, OddHexAndHiddenPictures) {
     const ReadResult r = ReadRtf("{\\rtf1{\\pict\\pngblip 0a0b0}{\\v{\\pict\\pngblip 01}}}");
     const auto pics = r.sink.Of(Kind::Picture);
