@@ -429,58 +429,81 @@ void TextDocumentSink::CloseTable() {
 
     if (!blockEmpty_)
         cursor_.insertBlock();
-    QTextTable* table = cursor_.insertTable(int(rows_.size()), columns, tableFormat);
-    for (size_t r = 0; r < rows_.size(); ++r)
+    // Qt lays a table out whole, about a millisecond a row: long tables are cut into parts
+    // of kMaxRowsPerTable rows, joined by a block of no height, so that the first paint
+    // lays out only the parts it shows.
+    for (size_t begin = 0; begin < rows_.size(); begin += kMaxRowsPerTable) {
+        if (begin > 0) {
+            QTextBlockFormat joint;
+            joint.setLineHeight(0, QTextBlockFormat::FixedHeight);
+            cursor_.setBlockFormat(joint);
+            QTextCharFormat tiny;
+            tiny.setProperty(QTextFormat::FontPixelSize, 1);
+            cursor_.setBlockCharFormat(tiny);
+        }
+        InsertTablePart(begin, std::min(rows_.size(), begin + kMaxRowsPerTable), columns,
+                        tableFormat, placement, merges);
+    }
+    rows_.clear();
+    blockEmpty_ = true;
+}
+
+void TextDocumentSink::InsertTablePart(
+    size_t begin, size_t end, int columns, const QTextTableFormat& format,
+    const std::vector<std::vector<std::pair<int, int>>>& placement, int merges) {
+    QTextTable* table = cursor_.insertTable(int(end - begin), columns, format);
+    for (size_t r = begin; r < end; ++r)
         for (const auto& cell : placement[r])
             if (cell.second > 1)
-                table->mergeCells(int(r), cell.first, 1, cell.second);
+                table->mergeCells(int(r - begin), cell.first, 1, cell.second);
 
     // A \clvmrg cell joins the cell above it that has the same columns.
     auto defOf = [&](size_t r, size_t k) -> const RtfCellDef* {
         const auto& defs = rows_[r].format.cells;
         return k < defs.size() ? &defs[k] : nullptr;
     };
-    std::vector<std::vector<bool>> joined(rows_.size());
-    for (size_t r = 0; r < rows_.size(); ++r)
-        joined[r].assign(placement[r].size(), false);
-    for (size_t r = 0; r < rows_.size() && merges <= kMaxMergesPerTable; ++r) {
+    std::vector<std::vector<bool>> joinedRows(end - begin);
+    for (size_t r = begin; r < end; ++r)
+        joinedRows[r - begin].assign(placement[r].size(), false);
+    auto joined = [&](size_t r) -> std::vector<bool>& { return joinedRows[r - begin]; };
+    for (size_t r = begin; r < end && merges <= kMaxMergesPerTable; ++r) {
         for (size_t k = 0; k < placement[r].size(); ++k) {
             const RtfCellDef* def = defOf(r, k);
-            if (!def || def->merge == RtfCellDef::VerticalMerge::None || joined[r][k])
+            if (!def || def->merge == RtfCellDef::VerticalMerge::None || joined(r)[k])
                 continue;
             size_t last = r;
-            for (size_t below = r + 1; below < rows_.size(); ++below) {
+            for (size_t below = r + 1; below < end; ++below) {
                 const auto& cells = placement[below];
                 const auto it = std::find(cells.begin(), cells.end(), placement[r][k]);
                 const size_t kb = size_t(it - cells.begin());
                 const RtfCellDef* next = it == cells.end() ? nullptr : defOf(below, kb);
                 if (!next || next->merge != RtfCellDef::VerticalMerge::Continued)
                     break;
-                joined[below][kb] = true;
+                joined(below)[kb] = true;
                 last = below;
             }
             if (last > r) {
-                table->mergeCells(int(r), placement[r][k].first, int(last - r + 1),
+                table->mergeCells(int(r - begin), placement[r][k].first, int(last - r + 1),
                                   placement[r][k].second);
                 ++merges;
             }
         }
     }
 
-    for (size_t r = 0; r < rows_.size(); ++r) {
+    for (size_t r = begin; r < end; ++r) {
         RowContent& row = rows_[r];
         const auto& cells = placement[r];
         for (size_t c = 0; c < row.cells.size() && !cells.empty(); ++c) {
             // Cells past the last column share it; joined cells add to the one above.
             const size_t slot = std::min(c, cells.size() - 1);
-            QTextTableCell tableCell = table->cellAt(int(r), cells[slot].first);
+            QTextTableCell tableCell = table->cellAt(int(r - begin), cells[slot].first);
             const RtfCellDef* def = c == slot ? defOf(r, c) : nullptr;
-            if (def && !joined[r][slot])
+            if (def && !joined(r)[slot])
                 ApplyCellFormat(tableCell, *def);
             std::vector<Para>& paras = row.cells[c].paras;
             const bool hasText = std::any_of(paras.begin(), paras.end(),
                                              [](const Para& p) { return !p.runs.empty(); });
-            if (joined[r][slot] && !hasText)
+            if (joined(r)[slot] && !hasText)
                 continue;
             QTextCursor at = tableCell.lastCursorPosition();
             bool first = tableCell.firstPosition() == tableCell.lastPosition();
@@ -497,11 +520,9 @@ void TextDocumentSink::CloseTable() {
         }
         // Cells defined but given no content still show their borders and shading.
         for (size_t c = row.cells.size(); c < cells.size(); ++c)
-            if (const RtfCellDef* def = defOf(r, c); def && !joined[r][c])
-                ApplyCellFormat(table->cellAt(int(r), cells[c].first), *def);
+            if (const RtfCellDef* def = defOf(r, c); def && !joined(r)[c])
+                ApplyCellFormat(table->cellAt(int(r - begin), cells[c].first), *def);
     }
-    rows_.clear();
     cursor_ = table->lastCursorPosition();
     cursor_.movePosition(QTextCursor::NextBlock);
-    blockEmpty_ = true;
 }
