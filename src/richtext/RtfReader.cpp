@@ -109,7 +109,8 @@ void RtfReader::Read(QByteArrayView input) {
     if (stack_.size() > 1 || overflow_ > 0) {
         Diagnose(input.size(), "end of file inside a group");
         // Close what is open so that pictures and tables read so far are kept.
-        while (stack_.size() > 1)
+        overflow_ = 0;
+        while (stack_.size() > 2)
             CloseGroup(input.size());
     }
     FlushText();
@@ -140,11 +141,14 @@ bool RtfReader::CloseGroup(qsizetype offset) {
         Diagnose(offset, "closing brace without a group");
         return false;
     }
+    // The outermost group is the document; anything after it is not. Its state stays, for
+    // the last paragraph, which need not end with \par.
+    if (stack_.size() == 2)
+        return false;
     GroupState closed = std::move(stack_.back());
     stack_.pop_back();
     EndDestination(closed, stack_.back());
-    // The outermost group is the document; anything after it is not.
-    return stack_.size() > 1;
+    return true;
 }
 
 void RtfReader::EndDestination(const GroupState& closed, const GroupState& parent) {
@@ -209,10 +213,10 @@ void RtfReader::SkipGroup(RtfTokenizer& tokenizer) {
     // The group's own close: nothing inside it changed the destination's outcome.
     if (overflow_ > 0) {
         --overflow_;
-    } else if (stack_.size() > 1) {
+    } else if (stack_.size() > 2) {
         stack_.pop_back();
-        if (stack_.size() == 1)
-            done_ = true;
+    } else {
+        done_ = true; // the document itself was a group to skip
     }
     ucSkip_ = 0;
 }

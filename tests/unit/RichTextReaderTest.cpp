@@ -308,6 +308,19 @@ TEST(ReaderParagraphs, ParagraphFormatsFromTheWordPadFixture) {
     EXPECT_EQ(r.sink.RunWith(u"2"_s)->format.vertical, RtfCharFormat::VerticalAlign::Super);
 }
 
+TEST(ReaderParagraphs, TheLastParagraphNeedsNoPar) {
+    for (const QByteArray& rtf :
+         {QByteArray("{\\rtf1\\qc\\li720 last}"), QByteArray("{\\rtf1\\qc\\li720 last"),
+          QByteArray("{\\rtf1\\qc\\li720 last{\\b")}) {
+        const ReadResult r = ReadRtf(rtf);
+        const auto finish = r.sink.Of(Kind::Finish);
+        ASSERT_EQ(finish.size(), 1u);
+        EXPECT_EQ(finish[0]->para.align, RtfParaFormat::Align::Center) << rtf.constData();
+        EXPECT_EQ(finish[0]->para.leftIndent, 720);
+        EXPECT_EQ(r.sink.Flat(), u"last"_s);
+    }
+}
+
 TEST(ReaderTables, RowsCellsAndTheirDefinitions) {
     const ReadResult r = ReadRtf(Fixture("word_table.rtf"));
     EXPECT_EQ(r.sink.Flat(), u"before\na1|a2|a3\nsecond line|#b1|b2|#c1|n1\nn2\n|c3|#after\n"_s);
