@@ -72,6 +72,9 @@ QString PlainText(QByteArrayView bytes) {
 
 } // namespace
 
+namespace {
+
+// The two attempts; each throws std::bad_alloc when memory runs out.
 std::unique_ptr<QTextDocument> ReadRtfDocument(QByteArrayView bytes, const QFont& defaultFont) {
     auto document = NewDocument();
     QTextCursor cursor(document.get());
@@ -99,6 +102,8 @@ std::unique_ptr<QTextDocument> ReadPlainTextDocument(QByteArrayView bytes,
     cursor.endEditBlock();
     return document;
 }
+
+} // namespace
 
 std::unique_ptr<QTextDocument> LoadDocumentBytes(QByteArrayView bytes, const QFont& defaultFont) {
     if (RtfStart(bytes) >= 0) {
