@@ -1,0 +1,9 @@
+#pragma once
+
+#include "toolkit/Exception.h"
+
+// A picture could not be decoded; the message is the decoder's, in the program's own form.
+class EJPEGException : public Exception {
+public:
+    using Exception::Exception;
+};

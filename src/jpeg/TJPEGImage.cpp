@@ -1,0 +1,53 @@
+#include "jpeg/TJPEGImage.h"
+
+#include "toolkit/FileIO.h"
+
+#include <QPainter>
+
+TJPEGImage::TJPEGImage(QWidget* parent) : QWidget(parent) {}
+
+void TJPEGImage::setFileName(const QString& fileName) {
+    fileName_ = fileName;
+    if (fileName.isEmpty())
+        return;
+    const QByteArray bytes = ReadWholeFile(fileName);
+    if (bytes.isEmpty())
+        return;
+    QImage decoded = DecodeJpeg(bytes, *this);
+    // Only a complete picture gets this far: the old one is replaced, never half-drawn.
+    picture_ = std::move(decoded);
+    pixmap_ = QPixmap();
+    fitToPicture();
+    update();
+}
+
+void TJPEGImage::setAutoSize(bool on) {
+    autoSize_ = on;
+    fitToPicture();
+}
+
+void TJPEGImage::setStretch(bool on) {
+    if (stretch_ == on)
+        return;
+    stretch_ = on;
+    update();
+}
+
+void TJPEGImage::fitToPicture() {
+    if (autoSize_ && !picture_.isNull())
+        resize(picture_.size()); // resize keeps the top-left corner
+}
+
+void TJPEGImage::paintEvent(QPaintEvent*) {
+    if (picture_.isNull())
+        return;
+    if (pixmap_.isNull())
+        pixmap_ = QPixmap::fromImage(picture_);
+    QPainter painter(this);
+    if (stretch_) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawPixmap(rect(), pixmap_);
+    } else {
+        painter.drawPixmap(0, 0, pixmap_);
+    }
+}

@@ -1,0 +1,126 @@
+#include "shell/Catalogue.h"
+
+#include "shell/ProgramFolder.h"
+#include "toolkit/CodePage.h"
+#include "toolkit/FileIO.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cstring>
+#include <sys/stat.h>
+
+const char* DocumentExtension(DocumentKind kind) {
+    switch (kind) {
+    case DocumentKind::Theory:
+        return ".thr";
+    case DocumentKind::Tasks:
+        return ".tsk";
+    case DocumentKind::Questions:
+        return ".qst";
+    }
+    return "";
+}
+
+void Catalogue::Load(const QString& path) {
+    text_.clear();
+    lines_.clear();
+    LoadBytes(ReadWholeFile(path));
+}
+
+void Catalogue::LoadBytes(QByteArray bytes) {
+    text_ = std::move(bytes);
+    lines_.clear();
+    const char* data = text_.constData();
+    if (const void* nul = std::memchr(data, 0, size_t(text_.size())))
+        text_.truncate(static_cast<const char*>(nul) - data);
+    data = text_.constData();
+    const qsizetype size = text_.size();
+    qsizetype begin = 0;
+    qsizetype i = 0;
+    while (i < size) {
+        const char c = data[i];
+        if (c != '\r' && c != '\n') {
+            ++i;
+            continue;
+        }
+        lines_.push_back({begin, i - begin});
+        i += (c == '\r' && i + 1 < size && data[i + 1] == '\n') ? 2 : 1;
+        begin = i;
+    }
+    if (begin < size)
+        lines_.push_back({begin, size - begin});
+}
+
+QByteArrayView Catalogue::Line(int index) const {
+    const Span& s = lines_[size_t(index)];
+    return QByteArrayView(text_.constData() + s.begin, s.length);
+}
+
+QByteArrayView Catalogue::TitleAt(int index) const {
+    const QByteArrayView line = Line(index);
+    const qsizetype eq = line.indexOf('=');
+    return eq < 0 ? QByteArrayView() : line.first(eq);
+}
+
+QByteArrayView Catalogue::BaseNameFor(QByteArrayView title) const {
+    for (int i = 0; i < LineCount(); ++i) {
+        const QByteArrayView line = Line(i);
+        const qsizetype eq = line.indexOf('=');
+        if (eq >= 0 && Cp1251EqualsIgnoreCase(line.first(eq), title))
+            return line.sliced(eq + 1);
+    }
+    return {};
+}
+
+namespace {
+
+bool entryExists(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// Finds a folder entry whose name equals the given one without regard to case.
+QString matchIgnoringCase(const QString& folder, const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return {};
+    const QStringList entries = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    return {};
+}
+
+} // namespace
+
+QString ResolveContentName(QByteArrayView cp1251Name) {
+    QByteArray bytes = cp1251Name.toByteArray();
+    bytes.replace('\\', '/');
+    const QString name = DecodeCp1251(bytes);
+    const QString exact = ContentPath(name);
+    if (entryExists(exact) || ProgramFolder().isEmpty())
+        return exact;
+    // Course folders copied from Windows often differ in letter case from the catalogue.
+    QString resolved = ProgramFolder();
+    const QStringList parts = name.split(QLatin1Char('/'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        QString next = resolved + part;
+        if (!entryExists(next)) {
+            const QString match = matchIgnoringCase(resolved, part);
+            if (match.isEmpty())
+                return exact;
+            next = resolved + match;
+        }
+        resolved = next;
+        if (i + 1 < parts.size())
+            resolved += QLatin1Char('/');
+    }
+    return resolved;
+}
+
+QString DocumentPath(const Catalogue& catalogue, int index, DocumentKind kind) {
+    QByteArray name = catalogue.BaseNameFor(catalogue.TitleAt(index)).toByteArray();
+    name += DocumentExtension(kind);
+    return ResolveContentName(name);
+}

@@ -1,0 +1,102 @@
+#include "shell/Startup.h"
+
+#include "about/Unit2.h"
+#include "shell/ProgramFolder.h"
+#include "shell/ReportFailure.h"
+#include "toolkit/Application.h"
+#include "toolkit/Font.h"
+#include "viewer/Unit1.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+
+TMainForm::ShowRequest ParseShowRequest(const QByteArray& value) {
+    const QByteArray v = value.trimmed().toLower();
+    if (v == "maximized" || v == "maximised" || v == "3")
+        return TMainForm::ShowRequest::Maximized;
+    if (v == "minimized" || v == "minimised" || v == "7")
+        return TMainForm::ShowRequest::Minimized;
+    return TMainForm::ShowRequest::Normal;
+}
+
+int RunProgram(TMainForm::ShowRequest request) {
+    InstallFontSubstitutions();
+    Application::SetTitle(ApplicationTitleFromPath(ExecutablePath()));
+    Application::SetFailureReporter(ReportFailure);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    auto mainForm = std::make_unique<TMainForm>();
+    MainForm = mainForm.get();
+    auto form1 = std::make_unique<TForm1>();
+    Form1 = form1.get();
+    auto aboutBox = std::make_unique<TAboutBox>();
+    AboutBox = aboutBox.get();
+
+    if (!Application::Terminated()) {
+        MainForm->ShowAtStartUp(request);
+        QApplication::exec();
+    }
+
+    AboutBox = nullptr;
+    aboutBox.reset();
+    Form1 = nullptr;
+    form1.reset();
+    MainForm = nullptr;
+    mainForm.reset();
+    return 0;
+}
+
+namespace {
+
+bool constructingApplication = false;
+
+// Qt's messages stay quiet while the platform starts; a platform that cannot start is
+// reported in one line, and the program ends without a core dump.
+void messageHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg) {
+        if (constructingApplication)
+            std::fputs("labdesk: cannot start: no usable display (check DISPLAY or "
+                       "WAYLAND_DISPLAY)\n",
+                       stderr);
+        else
+            std::fprintf(stderr, "labdesk: %s\n", qPrintable(message));
+        std::fflush(stderr);
+        ::_exit(1);
+    }
+    if (!constructingApplication)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+} // namespace
+
+int ProgramMain(int argc, char** argv) {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const bool x11 = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
+    const bool wayland = std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY");
+    if (!platform || !*platform) {
+        if (!x11 && !wayland) {
+            std::fputs("labdesk: cannot start: no display (neither DISPLAY nor WAYLAND_DISPLAY "
+                       "is set)\n",
+                       stderr);
+            return 1;
+        }
+        // A Wayland client cannot place its own windows; the viewer is moved by dragging
+        // its title strip, so take XWayland whenever it is there.
+        if (x11)
+            ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
+    const TMainForm::ShowRequest request = ParseShowRequest(qgetenv("LABDESK_SHOW"));
+
+    qInstallMessageHandler(messageHandler);
+    static char name[] = "labdesk";
+    char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : name, nullptr};
+    int qtArgc = 1;
+    constructingApplication = true;
+    QApplication app(qtArgc, qtArgv);
+    constructingApplication = false;
+    Application::InstallTerminationSignals();
+    return RunProgram(request);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QEventLoop;
+class QMenuBar;
+
+enum class TBorderStyle { Single, None, Dialog };
+enum class TPosition { ScreenCenter, Designed };
+
+// Modal results, as the buttons and the window system set them.
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+
+// A top-level window: a client area below an optional menu bar, its controls placed in
+// client coordinates. Centred on the primary screen at its first showing only; shown
+// normally or modally (a nested loop that ends when ModalResult becomes non-zero).
+class TForm : public QWidget {
+    Q_OBJECT
+public:
+    TForm(TBorderStyle border, QSize clientSize);
+    ~TForm() override;
+
+    // The parent of the window's controls; its size is the client size.
+    QWidget* Client() const { return client_; }
+    QSize ClientSize() const;
+    void SetMenuBar(QMenuBar* menuBar);
+    QMenuBar* MenuBar() const { return menuBar_; }
+
+    TPosition Position() const { return position_; }
+    // The control that takes the focus every time the window is activated.
+    void SetActiveControl(QWidget* control) { activeControl_ = control; }
+
+    int Left() const;
+    int Top() const;
+    void SetLeft(int left);
+    void SetTop(int top);
+
+    // Shows the window modally: every other window of the program takes no input while
+    // it is up (they keep their look). Returns the modal result; 2 when the run ends.
+    int ShowModal();
+    int ModalResult() const { return modalResult_; }
+    void SetModalResult(int result);
+    bool IsShownModally() const { return loop_ != nullptr; }
+
+    // True while another window's modal showing or a failure box blocks this one.
+    bool IsBlocked() const;
+
+    static void EndAllModalShowings();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void layOutFrame();
+    void centreOnScreen();
+
+    QWidget* client_;
+    QMenuBar* menuBar_ = nullptr;
+    TBorderStyle border_;
+    TPosition position_ = TPosition::ScreenCenter;
+    bool recentreWhenFramed_ = false;
+    QSize centredOuterSize_;
+    QPointer<QWidget> activeControl_;
+    int modalResult_ = mrNone;
+    QEventLoop* loop_ = nullptr;
+};

@@ -1,0 +1,87 @@
+#include "toolkit/TListBox.h"
+
+#include "toolkit/CodePage.h"
+#include "toolkit/Exception.h"
+
+#include <new>
+
+namespace {
+int defaultCapacity = 0x7FFFFFFE;
+}
+
+TListBoxItems::TListBoxItems(QObject* parent)
+    : QAbstractListModel(parent), capacity_(defaultCapacity) {}
+
+void TListBoxItems::SetDefaultCapacity(int capacity) {
+    defaultCapacity = capacity;
+}
+
+void TListBoxItems::Add(QByteArrayView text) {
+    if (Count() >= capacity_)
+        throw EOutOfResources(QStringLiteral("Unable to insert a line"));
+    try {
+        offsets_.push_back(buffer_.size());
+        buffer_.append(text.data(), text.size());
+    } catch (const std::bad_alloc&) {
+        if (offsets_.size() > size_t(buffer_.size()) || offsets_.size() > size_t(Count()))
+            offsets_.pop_back();
+        throw EOutOfResources(QStringLiteral("Unable to insert a line"));
+    }
+    if (updating_ == 0) {
+        beginInsertRows({}, announced_, Count() - 1);
+        announced_ = Count();
+        endInsertRows();
+    }
+}
+
+QString TListBoxItems::Text(int index) const {
+    if (index < 0 || index >= Count())
+        return {};
+    const qsizetype begin = offsets_[size_t(index)];
+    const qsizetype end = index + 1 < Count() ? offsets_[size_t(index) + 1] : buffer_.size();
+    return DecodeCp1251(QByteArrayView(buffer_.constData() + begin, end - begin));
+}
+
+void TListBoxItems::BeginUpdate() {
+    if (updating_++ == 0)
+        announced_ = Count();
+}
+
+void TListBoxItems::EndUpdate() {
+    if (updating_ == 0 || --updating_ != 0 || announced_ == Count())
+        return;
+    beginInsertRows({}, announced_, Count() - 1);
+    announced_ = Count();
+    endInsertRows();
+}
+
+int TListBoxItems::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : announced_;
+}
+
+QVariant TListBoxItems::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid())
+        return {};
+    return Text(index.row());
+}
+
+TListBox::TListBox(QWidget* parent) : QListView(parent), items_(new TListBoxItems(this)) {
+    setModel(items_);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Sunken);
+    setTextElideMode(Qt::ElideNone);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { emit Click(); });
+    connect(this, &QAbstractItemView::clicked, this, [this] { emit Click(); });
+}
+
+int TListBox::ItemIndex() const {
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}

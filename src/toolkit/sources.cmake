@@ -1,0 +1,13 @@
+target_sources(labdesk_lib PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/Application.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/Font.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TForm.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TListBox.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TGroupBox.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TBitBtn.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TMainMenu.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TLabel.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TRichEdit.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/MouseTypes.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TPanel.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TSpeedButton.cpp)

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "toolkit/MouseTypes.h"
+#include "toolkit/TForm.h"
+#include "toolkit/TLabel.h"
+#include "toolkit/TPanel.h"
+#include "toolkit/TRichEdit.h"
+#include "toolkit/TSpeedButton.h"
+
+#include <cstdint>
+
+// The document viewer: a borderless window with a title strip, by which it is dragged,
+// a close button in the strip and a read-only text area below.
+class TForm1 : public TForm {
+    Q_OBJECT
+public:
+    TForm1();
+
+    TPanel* Panel1;
+    TLabel* Label1;
+    TRichEdit* RichEdit1;
+    TSpeedButton* SpeedButton1;
+
+    void Label1MouseUp(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void Label1MouseMove(QObject* Sender, TShiftState Shift, int X, int Y);
+    void Label1MouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SpeedButton1Click(QObject* Sender);
+};
+
+extern TForm1* Form1;
+
+// The drag by the title strip, shared by its three mouse handlers: whether one is in
+// progress, and where on the strip the pointer was at the press that started it.
+namespace Unit1 {
+extern bool Dragging;
+extern std::int32_t DragOriginX;
+extern std::int32_t DragOriginY;
+} // namespace Unit1

@@ -1,0 +1,157 @@
+#include "shell/Catalogue.h"
+#include "shell/ProgramFolder.h"
+#include "toolkit/Exception.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::string> linesOf(const QByteArray& bytes) {
+    Catalogue c;
+    c.LoadBytes(bytes);
+    std::vector<std::string> lines;
+    for (int i = 0; i < c.LineCount(); ++i)
+        lines.push_back(c.Line(i).toByteArray().toStdString());
+    return lines;
+}
+
+struct SplitCase {
+    const char* name;
+    QByteArray bytes;
+    std::vector<std::string> lines;
+};
+
+} // namespace
+
+TEST(CatalogueSplit, LineEndsAndNul) {
+    const SplitCase cases[] = {
+        {"empty file", "", {}},
+        {"one line end only", "\r\n", {""}},
+        {"no final line end", "a=1\r\nb=2", {"a=1", "b=2"}},
+        {"final CR LF adds no line", "a=1\r\nb=2\r\n", {"a=1", "b=2"}},
+        {"each final line end beyond adds one", "a\r\n\r\n\n", {"a", "", ""}},
+        {"lone LF", "a\nb\n", {"a", "b"}},
+        {"lone CR", "a\rb\r", {"a", "b"}},
+        {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}},
+        {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
+        {"NUL ends the text mid-line", QByteArray("ab=c\r\nde\0f\r\ng", 13), {"ab=c", "de"}},
+        {"NUL at a line start adds no line", QByteArray("ab\r\n\0cd", 7), {"ab"}},
+        {"nothing trimmed", " a = b \t\r\n", {" a = b \t"}},
+        {"BOM kept as characters", "\xEF\xBB\xBFx=y", {"\xEF\xBB\xBFx=y"}},
+    };
+    for (const SplitCase& c : cases)
+        EXPECT_EQ(linesOf(c.bytes), c.lines) << c.name;
+}
+
+TEST(CatalogueLookup, TitlesAndBaseNames) {
+    Catalogue c;
+    // 0 ordinary, 1 duplicate title in other case (Cyrillic), 2 no "=", 3 leading "=",
+    // 4 second leading "=", 5 trailing "=", 6 blanks around "=", 7 several "=".
+    c.LoadBytes("\xCB\xE0\xE1 1=lab1\r\n"
+                "\xEB\xC0\xC1 1=other\r\n"
+                "no equals\r\n"
+                "=first-empty\r\n"
+                "=second-empty\r\n"
+                "Tail=\r\n"
+                "Blank = b\r\n"
+                "Eq=a=b\r\n");
+    EXPECT_EQ(c.LineCount(), 8);
+    EXPECT_EQ(c.TitleAt(0), QByteArrayView("\xCB\xE0\xE1 1"));
+    EXPECT_EQ(c.TitleAt(2), QByteArrayView(""));
+    EXPECT_EQ(c.TitleAt(6), QByteArrayView("Blank "));
+    EXPECT_EQ(c.BaseNameFor(c.TitleAt(1)), QByteArrayView("lab1")) << "first line wins, any case";
+    EXPECT_EQ(c.BaseNameFor(c.TitleAt(2)), QByteArrayView("first-empty"));
+    EXPECT_EQ(c.BaseNameFor(c.TitleAt(4)), QByteArrayView("first-empty"));
+    EXPECT_EQ(c.BaseNameFor("tail"), QByteArrayView(""));
+    EXPECT_EQ(c.BaseNameFor("BLANK "), QByteArrayView(" b"));
+    EXPECT_EQ(c.BaseNameFor("Blank"), QByteArrayView("")) << "the blank belongs to the title";
+    EXPECT_EQ(c.BaseNameFor("eq"), QByteArrayView("a=b"));
+    EXPECT_EQ(c.BaseNameFor("missing"), QByteArrayView(""));
+}
+
+TEST(CatalogueLookup, EmptyTitleWithoutLeadingEqualsFindsNothing) {
+    Catalogue c;
+    c.LoadBytes("\r\nA=a\r\n");
+    EXPECT_EQ(c.BaseNameFor(c.TitleAt(0)), QByteArrayView(""));
+}
+
+TEST(CatalogueLookup, Cp1251CaseRules) {
+    struct {
+        QByteArray a, b;
+        bool equal;
+    } cases[] = {
+        {"ABC", "abc", true},
+        {"\xA8\xC6", "\xB8\xE6", true},                 // Ё Ж / ё ж
+        {"\xC0\xDF", "\xE0\xFF", true},                 // А Я / а я
+        {"\xB2\xAF\xAA\xA1", "\xB3\xBF\xBA\xA2", true}, // І Ї Є Ў
+        {"\x80\x8A", "\x90\x9A", true},                 // Ђ Љ
+        {"\xC0", "A", false},                           // Cyrillic А is not Latin A
+        {"\xE5", "\xB8", false},                        // е is not ё
+        {"a ", "a", false},
+    };
+    for (const auto& c : cases) {
+        Catalogue cat;
+        cat.LoadBytes(c.a + "=hit\r\n");
+        EXPECT_EQ(cat.BaseNameFor(c.b) == QByteArrayView("hit"), c.equal)
+            << c.a.toHex().constData();
+    }
+}
+
+class DocumentPathTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        SetExecutablePathForTesting(dir.path() + "/labdesk");
+        InitProgramFolder();
+    }
+    void TearDown() override { SetExecutablePathForTesting({}); }
+    void touch(const QString& rel) {
+        const QString path = dir.path() + "/" + rel;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QString folder() const { return dir.path() + "/"; }
+    QTemporaryDir dir;
+};
+
+TEST_F(DocumentPathTest, FormedFromTheTitlesBaseName) {
+    Catalogue c;
+    c.LoadBytes("A=one\r\na=two\r\nB=\r\nC=sub\\Doc.txt\r\nD= sp\r\n\xC4=\xE4\xEE\xEA\r\n");
+    EXPECT_EQ(ProgramFolder(), folder());
+    EXPECT_EQ(DocumentPath(c, 0, DocumentKind::Theory), folder() + "one.thr");
+    EXPECT_EQ(DocumentPath(c, 1, DocumentKind::Tasks), folder() + "one.tsk") << "duplicate title";
+    EXPECT_EQ(DocumentPath(c, 2, DocumentKind::Questions), folder() + ".qst");
+    EXPECT_EQ(DocumentPath(c, 3, DocumentKind::Theory), folder() + "sub/Doc.txt.thr");
+    EXPECT_EQ(DocumentPath(c, 4, DocumentKind::Theory), folder() + " sp.thr");
+    EXPECT_EQ(DocumentPath(c, 5, DocumentKind::Theory), folder() + QString::fromUtf8("док.thr"));
+}
+
+TEST_F(DocumentPathTest, MatchesFoldersAndFilesIgnoringCaseWhenExactIsMissing) {
+    touch("Labs/Lab1.THR");
+    touch(QString::fromUtf8("Папка/Док.thr"));
+    touch("both.thr");
+    touch("BOTH.thr");
+    Catalogue c;
+    c.LoadBytes("x=labs\\lab1\r\ny=\xEF\xE0\xEF\xEA\xE0\\\xE4\xEE\xEA\r\nz=both\r\nw=none\\x\r\n");
+    EXPECT_EQ(DocumentPath(c, 0, DocumentKind::Theory), folder() + "Labs/Lab1.THR");
+    EXPECT_EQ(DocumentPath(c, 1, DocumentKind::Theory),
+              folder() + QString::fromUtf8("Папка/Док.thr"));
+    EXPECT_EQ(DocumentPath(c, 2, DocumentKind::Theory), folder() + "both.thr") << "exact first";
+    EXPECT_EQ(DocumentPath(c, 3, DocumentKind::Theory), folder() + "none/x.thr") << "as formed";
+}
+
+TEST_F(DocumentPathTest, LoadFailureLeavesTheCatalogueEmpty) {
+    Catalogue c;
+    const QString path = ContentPath("Descript.map");
+    try {
+        c.Load(path);
+        FAIL() << "no exception";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.Message(), "Cannot open file " + path);
+    }
+    EXPECT_EQ(c.LineCount(), 0);
+}

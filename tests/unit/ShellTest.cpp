@@ -1,0 +1,176 @@
+#include "main_window/MainLayout.h"
+#include "shell/ProgramFolder.h"
+#include "shell/ReportFailure.h"
+#include "shell/Startup.h"
+#include "toolkit/Exception.h"
+#include "toolkit/FileIO.h"
+#include "toolkit/Font.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+TEST(ApplicationTitle, FromTheExecutableName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/labs/COURSE.EXE", "Course"},
+        {"/labs/lab.browser.exe", "lab"},
+        {"/opt/course/labdesk", "labdesk"},
+        {"/x/LabDesk", "Labdesk"},
+        {"/x/ПРОГРАММА.bin", "Программа"},
+        {"/x/.hidden", ""},
+        {"/x/a", "a"},
+    };
+    for (const auto& [path, title] : cases)
+        EXPECT_EQ(ApplicationTitleFromPath(QString::fromUtf8(path)), QString::fromUtf8(title))
+            << path;
+}
+
+TEST(ProgramFolderTest, EverythingUpToTheLastSlash) {
+    EXPECT_EQ(FolderOfPath("/home/u/labs/labdesk"), "/home/u/labs/");
+    EXPECT_EQ(FolderOfPath("/labdesk"), "/");
+    SetExecutablePathForTesting("/srv/course/labdesk");
+    InitProgramFolder();
+    EXPECT_EQ(ContentPath("Descript.map"), "/srv/course/Descript.map");
+    EXPECT_EQ(ContentPath("sub/x.thr"), "/srv/course/sub/x.thr");
+    SetExecutablePathForTesting({});
+    InitProgramFolder();
+    EXPECT_TRUE(ProgramFolder().endsWith('/'));
+    EXPECT_TRUE(QFile::exists(ExecutablePath())) << "the test binary's own path";
+}
+
+TEST(FailureTextTest, FullStopRule) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Cannot open file /a/Descript.map", "Cannot open file /a/Descript.map."},
+        {"Already ends.", "Already ends."},
+        {"Ends with paren)", "Ends with paren)"},
+        {"Ends with comma,", "Ends with comma,"},
+        {"Ends with hyphen-", "Ends with hyphen-"},
+        {"Ends with a blank ", "Ends with a blank "},
+        {"Ends with slash/", "Ends with slash/."},
+        {"Digit 7", "Digit 7."},
+        {"Кириллица", "Кириллица."},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(FailureText(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+}
+
+TEST(FontRule, PointsAndPixels) {
+    EXPECT_EQ(PointsToPixels(8, 96), 11);
+    EXPECT_EQ(PointsToPixels(10, 96), 13);
+    EXPECT_EQ(PointsToPixels(12, 96), 16);
+    EXPECT_EQ(PointsToPixels(9, 96), 12);
+    EXPECT_EQ(PointsToPixels(3, 60), 3); // 2.5 rounds away from zero
+    EXPECT_EQ(PointsToPixels(-3, 60), -3);
+    EXPECT_EQ(PixelsToPoints(11, 96), 8);
+    EXPECT_EQ(PixelsToPoints(16, 96), 12);
+    EXPECT_EQ(PointsToPixels(8, 120), 13);
+}
+
+TEST(MainLayoutTest, Formulas) {
+    struct {
+        int cw, ch, s;
+        MainLayout expect;
+    } cases[] = {
+        {476, 163, 8, {139, 157, 24, 2, 159, 316, 138}},
+        {1024, 702, 12, {666, 340, 36, 2, 342, 682, 665}},
+        {477, 163, 8, {139, 157, 24, 2, 159, 316, 138}},
+        {478, 163, 8, {139, 158, 24, 2, 160, 318, 138}},
+        {2, 10, 8, {-14, 0, 24, 2, 2, 2, -15}},
+    };
+    for (const auto& c : cases) {
+        const MainLayout m = ComputeMainLayout(c.cw, c.ch, c.s);
+        EXPECT_EQ(m.buttonTop, c.expect.buttonTop) << c.cw;
+        EXPECT_EQ(m.buttonWidth, c.expect.buttonWidth) << c.cw;
+        EXPECT_EQ(m.buttonHeight, c.expect.buttonHeight) << c.cw;
+        EXPECT_EQ(m.left2, c.expect.left2) << c.cw;
+        EXPECT_EQ(m.left3, c.expect.left3) << c.cw;
+        EXPECT_EQ(m.groupBoxHeight, c.expect.groupBoxHeight) << c.cw;
+        // the row ends at the bottom, with 2 to 4 pixels left on the right
+        if (c.cw >= 4) {
+            EXPECT_EQ(m.buttonTop + m.buttonHeight, c.ch);
+            EXPECT_EQ(c.cw - (m.left3 + m.buttonWidth), (c.cw - 4) % 3 + 2);
+        }
+    }
+}
+
+TEST(ShowRequest, FromTheLauncher) {
+    using R = TMainForm::ShowRequest;
+    EXPECT_EQ(ParseShowRequest("maximized"), R::Maximized);
+    EXPECT_EQ(ParseShowRequest("3"), R::Maximized);
+    EXPECT_EQ(ParseShowRequest("Minimized"), R::Minimized);
+    EXPECT_EQ(ParseShowRequest("7"), R::Minimized);
+    EXPECT_EQ(ParseShowRequest(""), R::Normal);
+    EXPECT_EQ(ParseShowRequest("1"), R::Normal);
+}
+
+class FileIOTest : public ::testing::Test {
+protected:
+    QString path(const char* name) const { return dir.path() + "/" + name; }
+    void write(const char* name, const QByteArray& bytes) {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    void expectOpenFailure(const QString& p) {
+        try {
+            ReadWholeFile(p);
+            ADD_FAILURE() << "read " << p.toStdString();
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(e.Message(), "Cannot open file " + p);
+        }
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(FileIOTest, ReadsRegularFilesWhole) {
+    QByteArray big(300000, 'x');
+    big[299999] = '\0';
+    write("f", big);
+    EXPECT_EQ(ReadWholeFile(path("f")), big);
+    write("empty", "");
+    EXPECT_TRUE(ReadWholeFile(path("empty")).isEmpty());
+    ASSERT_EQ(::symlink(path("f").toUtf8().constData(), path("link").toUtf8().constData()), 0);
+    EXPECT_EQ(ReadWholeFile(path("link")).size(), big.size());
+}
+
+TEST_F(FileIOTest, RefusesWhatIsNotARegularFileWithoutBlocking) {
+    expectOpenFailure(path("missing"));
+    QDir(dir.path()).mkdir("folder");
+    expectOpenFailure(path("folder"));
+    ASSERT_EQ(::mkfifo(path("fifo").toUtf8().constData(), 0600), 0);
+    expectOpenFailure(path("fifo")); // no writer: must not hang
+    ASSERT_EQ(::symlink("/dev/zero", path("zero").toUtf8().constData()), 0);
+    expectOpenFailure(path("zero")); // must not read without end
+    write("unreadable", "x");
+    ::chmod(path("unreadable").toUtf8().constData(), 0);
+    if (::geteuid() != 0)
+        expectOpenFailure(path("unreadable"));
+}
+
+TEST_F(FileIOTest, AFileLockedByAnotherHolderIsRefused) {
+    write("locked", "x");
+    const int fd = ::open(path("locked").toUtf8().constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    expectOpenFailure(path("locked"));
+    ::close(fd);
+    EXPECT_EQ(ReadWholeFile(path("locked")), "x");
+}
+
+TEST_F(FileIOTest, ExistenceTest) {
+    write("f", "x");
+    write(".hidden", "x");
+    QDir(dir.path()).mkdir("d");
+    EXPECT_TRUE(FileExists(path("f")));
+    EXPECT_TRUE(FileExists(path(".hidden")));
+    EXPECT_FALSE(FileExists(path("d")));
+    EXPECT_FALSE(FileExists(path("missing")));
+    EXPECT_FALSE(FileExists(path("missing/f")));
+    EXPECT_FALSE(FileExists(""));
+}

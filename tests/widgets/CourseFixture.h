@@ -1,0 +1,59 @@
+#pragma once
+
+#include "about/Unit2.h"
+#include "main_window/Main.h"
+#include "shell/ProgramFolder.h"
+#include "toolkit/Application.h"
+#include "viewer/Unit1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+// A course folder in a temporary directory, and the three windows created from it in
+// the program's order. Failures are recorded instead of shown unless a test asks for
+// the real box.
+class CourseFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        SetExecutablePathForTesting(dir.path() + "/labdesk");
+        Application::SetTitle("Labtest");
+        Application::SetFailureReporter([this](const QString& m) { failures << m; });
+    }
+    void TearDown() override {
+        AboutBox = nullptr;
+        about.reset();
+        Form1 = nullptr;
+        viewer.reset();
+        MainForm = nullptr;
+        main.reset();
+        Application::SetFailureReporter({});
+        SetExecutablePathForTesting({});
+    }
+    QString path(const QString& rel) const { return dir.path() + "/" + rel; }
+    void write(const QString& rel, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(path(rel)).path());
+        QFile f(path(rel));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    void createWindows() {
+        main = std::make_unique<TMainForm>();
+        MainForm = main.get();
+        viewer = std::make_unique<TForm1>();
+        Form1 = viewer.get();
+        about = std::make_unique<TAboutBox>();
+        AboutBox = about.get();
+    }
+
+    QTemporaryDir dir;
+    QStringList failures;
+    std::unique_ptr<TMainForm> main;
+    std::unique_ptr<TForm1> viewer;
+    std::unique_ptr<TAboutBox> about;
+};

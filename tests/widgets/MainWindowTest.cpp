@@ -1,0 +1,270 @@
+#include "CourseFixture.h"
+
+#include "shell/ReportFailure.h"
+#include "toolkit/Font.h"
+#include "toolkit/TBitBtn.h"
+#include "toolkit/TGroupBox.h"
+#include "toolkit/TListBox.h"
+#include "toolkit/TMainMenu.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kCatalogue = "Only theory=one\r\n"
+                              "All three=all\r\n"
+                              "None=none\r\n"
+                              "Folder=folder\r\n"
+                              "all three=ignored\r\n"
+                              "no equals line\r\n";
+
+std::vector<bool> enabled(const TMainForm& f) {
+    return {f.BitBtn1->isEnabled(), f.BitBtn2->isEnabled(), f.BitBtn3->isEnabled()};
+}
+
+} // namespace
+
+class MainWindowTest : public CourseFixture {
+protected:
+    void SetUp() override {
+        CourseFixture::SetUp();
+        write("Descript.map", kCatalogue);
+        write("one.thr", "x");
+        for (const char* ext : {".thr", ".tsk", ".qst"})
+            write(QString("all") + ext, "x");
+        QDir(dir.path()).mkdir("folder.thr");
+    }
+    void select(int row) {
+        main->ListBox1->setCurrentIndex(main->ListBox1->model()->index(row, 0));
+    }
+};
+
+TEST_F(MainWindowTest, AsCreated) {
+    createWindows();
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    EXPECT_TRUE(failures.isEmpty());
+    EXPECT_EQ(main->windowTitle(), QString::fromUtf8("Тарвенол"));
+    EXPECT_EQ(main->ClientSize(), QSize(476, 163));
+    EXPECT_EQ(main->GroupBox1->geometry(), QRect(0, 0, 476, 138));
+    EXPECT_EQ(main->GroupBox1->Caption(), QString::fromUtf8(" Список лабораторных работ "));
+    EXPECT_EQ(main->ListBox1->geometry(), QRect(2, 15, 472, 121));
+    EXPECT_EQ(main->BitBtn1->geometry(), QRect(2, 139, 157, 24));
+    EXPECT_EQ(main->BitBtn2->geometry(), QRect(159, 139, 157, 24));
+    EXPECT_EQ(main->BitBtn3->geometry(), QRect(316, 139, 157, 24));
+    EXPECT_EQ(main->BitBtn1->text(), QString::fromUtf8("Теоретические сведения"));
+    EXPECT_EQ(main->BitBtn2->text(), QString::fromUtf8("Индивидуальные задания"));
+    EXPECT_EQ(main->BitBtn3->text(), QString::fromUtf8("Контрольные вопросы"));
+    EXPECT_EQ(enabled(*main), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(main->GroupBox1->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    EXPECT_EQ(main->ListBox1->font().pixelSize(), 11);
+    EXPECT_EQ(main->BitBtn1->font().pixelSize(), 11);
+    const QList<QAction*> items = main->MainMenu1->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->text(), QString::fromUtf8("&Об авторах"));
+    EXPECT_EQ(items[1]->text(), QString::fromUtf8("&Выход"));
+    EXPECT_EQ(items[0]->menu(), nullptr);
+
+    // one entry per catalogue line, empty titles included, nothing selected
+    TListBoxItems& list = main->ListBox1->Items();
+    ASSERT_EQ(list.Count(), 6);
+    EXPECT_EQ(list.Text(0), "Only theory");
+    EXPECT_EQ(list.Text(4), "all three");
+    EXPECT_EQ(list.Text(5), "");
+    EXPECT_EQ(main->ListBox1->ItemIndex(), -1);
+}
+
+TEST_F(MainWindowTest, CentredByOuterSizeAtFirstShowingOnly) {
+    createWindows();
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect outer = main->frameGeometry();
+    EXPECT_EQ(outer.left(), (screen.width() - outer.width()) / 2);
+    EXPECT_EQ(outer.top(), (screen.height() - outer.height()) / 2);
+    main->hide();
+    main->move(10, 20);
+    main->show();
+    EXPECT_EQ(main->frameGeometry().topLeft(), QPoint(10, 20));
+}
+
+TEST_F(MainWindowTest, ButtonsFollowTheFilesOfTheSelectedLab) {
+    createWindows();
+    main->show();
+    using V = std::vector<bool>;
+    select(0);
+    EXPECT_EQ(enabled(*main), (V{true, false, false})) << "only .thr";
+    select(1);
+    EXPECT_EQ(enabled(*main), (V{true, true, true})) << "all three";
+    select(2);
+    EXPECT_EQ(enabled(*main), (V{false, false, false})) << "none";
+    select(3);
+    EXPECT_EQ(enabled(*main), (V{false, false, false})) << "a folder named like a document";
+    select(4);
+    EXPECT_EQ(enabled(*main), (V{true, true, true})) << "duplicate title leads to the first line";
+    write("none.qst", "x");
+    select(2);
+    EXPECT_EQ(enabled(*main), (V{false, false, true})) << "a file created between selections";
+    QFile::remove(path("none.qst"));
+    select(5);
+    EXPECT_EQ(enabled(*main), (V{false, false, false})) << "empty title, no line begins with =";
+}
+
+TEST_F(MainWindowTest, KeyboardSelectionUpdatesLikeTheMouse) {
+    createWindows();
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    EXPECT_EQ(QApplication::focusWidget(), main->ListBox1) << "first focus in the list";
+    EXPECT_EQ(main->ListBox1->ItemIndex(), -1);
+    // Tab with every button disabled stays in the list
+    QTest::keyClick(main->ListBox1, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), main->ListBox1);
+
+    const QRect row1 = main->ListBox1->visualRect(main->ListBox1->model()->index(1, 0));
+    QTest::mouseClick(main->ListBox1->viewport(), Qt::LeftButton, {}, row1.center());
+    EXPECT_EQ(main->ListBox1->ItemIndex(), 1);
+    EXPECT_EQ(enabled(*main), (std::vector<bool>{true, true, true}));
+    QTest::keyClick(main->ListBox1, Qt::Key_Up);
+    EXPECT_EQ(main->ListBox1->ItemIndex(), 0);
+    EXPECT_EQ(enabled(*main), (std::vector<bool>{true, false, false}));
+
+    // tab order: the buttons, then the list; disabled buttons skipped
+    QTest::keyClick(main->ListBox1, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), main->BitBtn1);
+    QTest::keyClick(main->BitBtn1, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), main->ListBox1);
+    QTest::keyClick(main->ListBox1, Qt::Key_Down);
+    QTest::keyClick(main->ListBox1, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), main->BitBtn1);
+    QTest::keyClick(main->BitBtn1, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), main->BitBtn2);
+    QTest::keyClick(main->BitBtn2, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), main->BitBtn1);
+}
+
+TEST_F(MainWindowTest, MaximiseAndRestoreSwitchTheLayout) {
+    createWindows();
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    main->showMaximized();
+    QTRY_VERIFY(main->windowState() & Qt::WindowMaximized);
+    QTRY_VERIFY(main->ClientSize().width() > 476);
+    const QSize c = main->ClientSize();
+    EXPECT_EQ(main->ListBox1->font().pixelSize(), 16);
+    EXPECT_TRUE(main->ListBox1->font().bold());
+    EXPECT_TRUE(main->BitBtn2->font().bold());
+    EXPECT_EQ(main->BitBtn2->font().pixelSize(), 16);
+    EXPECT_FALSE(main->GroupBox1->font().bold()) << "the group box keeps its font";
+    EXPECT_EQ(main->GroupBox1->font().pixelSize(), 11);
+    EXPECT_FALSE(main->MainMenu1->font().bold()) << "the menu bar keeps its font";
+    const int w = (c.width() - 4) / 3;
+    EXPECT_EQ(main->BitBtn1->geometry(), QRect(2, c.height() - 36, w, 36));
+    EXPECT_EQ(main->BitBtn3->geometry(), QRect(2 + 2 * w, c.height() - 36, w, 36));
+    EXPECT_EQ(main->GroupBox1->geometry(), QRect(0, 0, c.width(), c.height() - 37));
+    EXPECT_EQ(main->ListBox1->geometry(), QRect(2, 15, c.width() - 4, c.height() - 36 - 18));
+
+    main->showNormal();
+    QTRY_COMPARE(main->ClientSize(), QSize(476, 163));
+    EXPECT_EQ(main->ListBox1->font().pixelSize(), 11);
+    EXPECT_FALSE(main->ListBox1->font().bold());
+    EXPECT_FALSE(main->BitBtn1->font().bold());
+    EXPECT_EQ(main->BitBtn2->geometry(), QRect(159, 139, 157, 24));
+    EXPECT_EQ(main->GroupBox1->geometry(), QRect(0, 0, 476, 138));
+    EXPECT_EQ(main->ListBox1->geometry(), QRect(2, 15, 472, 121));
+}
+
+TEST_F(MainWindowTest, MinimisedRunKeepsTheFonts) {
+    createWindows();
+    main->showMaximized();
+    QTRY_VERIFY(main->ListBox1->font().bold());
+    main->setWindowState(Qt::WindowMinimized | Qt::WindowMaximized);
+    main->FormResize();
+    EXPECT_TRUE(main->ListBox1->font().bold());
+    EXPECT_EQ(main->ListBox1->font().pixelSize(), 16);
+}
+
+TEST_F(MainWindowTest, ExitEndsTheRun) {
+    createWindows();
+    main->show();
+    int code = -1;
+    QTimer::singleShot(0, main.get(), [this] { main->ExitItem->trigger(); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+    code = QApplication::exec();
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(Application::Terminated());
+}
+
+class MainWindowFailures : public CourseFixture {
+public:
+    void makeFolder(const char* name) { QDir(dir.path()).mkdir(name); }
+};
+
+TEST_F(MainWindowFailures, UnreadableCatalogueGivesOneFailureAndAnEmptyList) {
+    struct Case {
+        const char* name;
+        std::function<void(MainWindowFailures&)> prepare;
+    } cases[] = {
+        {"missing", [](MainWindowFailures&) {}},
+        {"a folder", [](MainWindowFailures& t) { t.makeFolder("Descript.map"); }},
+    };
+    for (const Case& c : cases) {
+        failures.clear();
+        c.prepare(*this);
+        createWindows();
+        EXPECT_EQ(failures, QStringList{"Cannot open file " + path("Descript.map")}) << c.name;
+        EXPECT_EQ(main->ListBox1->Items().Count(), 0);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(MainWindowFailures, LockedCatalogue) {
+    write("Descript.map", "A=a\r\n");
+    const int fd = ::open(path("Descript.map").toUtf8().constData(), O_RDONLY);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    createWindows();
+    ::close(fd);
+    EXPECT_EQ(failures, QStringList{"Cannot open file " + path("Descript.map")});
+    EXPECT_EQ(main->ListBox1->Items().Count(), 0);
+}
+
+TEST_F(MainWindowFailures, AFullListStopsTheFillAndStillWorks) {
+    write("Descript.map", "A=a\r\nB=b\r\nC=c\r\n");
+    write("b.tsk", "x");
+    TListBoxItems::SetDefaultCapacity(2);
+    createWindows();
+    TListBoxItems::SetDefaultCapacity(0x7FFFFFFE);
+    EXPECT_EQ(failures, QStringList{"Unable to insert a line"});
+    ASSERT_EQ(main->ListBox1->Items().Count(), 2);
+    main->ListBox1->setCurrentIndex(main->ListBox1->model()->index(1, 0));
+    EXPECT_EQ(enabled(*main), (std::vector<bool>{false, true, false}));
+}
+
+TEST_F(MainWindowFailures, TheRealFailureBox) {
+    Application::SetFailureReporter(ReportFailure);
+    QString text, caption;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        caption = box->windowTitle();
+        icon = box->icon();
+        buttons = int(box->buttons().size());
+        EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+        box->button(QMessageBox::Ok)->click();
+    });
+    createWindows();
+    EXPECT_EQ(text, "Cannot open file " + path("Descript.map") + ".");
+    EXPECT_EQ(caption, "Labtest");
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_EQ(buttons, 1);
+}

@@ -1,0 +1,1 @@
+labdesk_test(main_window_test widgets SOURCES ${CMAKE_CURRENT_LIST_DIR}/MainWindowTest.cpp)
