@@ -1,21 +1,21 @@
 // One timed load of a document into a QTextEdit, from the start of the load until the first
 // paint of the document has finished; prints the figures as key=value. Run it through
 // run.sh, which gives each run its own process so that the peak memory is the run's own.
-#include "richtext/DocumentLoader.h"
 #include "toolkit/Exception.h"
+#include "toolkit/TRichEdit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPaintEvent>
-#include <QTextEdit>
 #include <QTimer>
 #include <cstdio>
 #include <sys/resource.h>
 
 namespace {
 
-class PaintWatch : public QTextEdit {
+class PaintWatch : public TRichEdit {
 public:
+    PaintWatch() : TRichEdit(nullptr) {}
     QElapsedTimer* clock = nullptr;
     qint64 firstPaint = -1;
 
@@ -46,21 +46,19 @@ int main(int argc, char** argv) {
 
     // The viewer's text area as it stands before a load: created, sized, not yet shown.
     PaintWatch edit;
-    edit.setReadOnly(true);
-    edit.resize(643, 343);
+    edit.setFont(font);
+    edit.resize(641, 342);
 
     QElapsedTimer clock;
     clock.start();
-    std::unique_ptr<QTextDocument> document;
     try {
-        document = LoadDocument(QString::fromLocal8Bit(argv[1]), font);
+        edit.LoadFromFile(QString::fromLocal8Bit(argv[1]));
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
     const qint64 loaded = clock.nsecsElapsed();
     edit.clock = &clock;
-    edit.setDocument(document.get());
     edit.show();
     QTimer::singleShot(60000, &app, &QCoreApplication::quit);
     app.exec();
@@ -68,7 +66,6 @@ int main(int argc, char** argv) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("load_ms=%.1f first_paint_ms=%.1f maxrss_kb=%ld blocks=%d\n", loaded / 1e6,
-                edit.firstPaint / 1e6, usage.ru_maxrss, document->blockCount());
-    edit.setDocument(nullptr);
+                edit.firstPaint / 1e6, usage.ru_maxrss, edit.document()->blockCount());
     return edit.firstPaint < 0 ? 1 : 0;
 }

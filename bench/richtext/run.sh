@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Runs the rich-text benchmark: a generated 10 MB Word-style RTF and a 50 MB plain-text file,
-# each loaded into a QTextEdit (offscreen) until its first paint, RUNS times in fresh
-# processes; prints the medians, the peak memory, and `unrtf --text` on the same RTF when it
-# is installed (UNRTF_RUNS times, default once: it takes about a minute).   Usage: bench/richtext/run.sh [BUILD_DIR] [RUNS]
+# Runs the rich-text benchmark: a generated 10 MB Word-style RTF and a 50 MB plain-text
+# file, each loaded into the viewer's TRichEdit (offscreen) until its first paint, RUNS times
+# in fresh processes; prints the medians and the peak memory, and times `unrtf --text` on the
+# same RTF when it is installed (UNRTF_RUNS times, default once: it takes about a minute).
+# Usage: bench/richtext/run.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:-$here/../../build}"
 runs="${2:-7}"
 bench="$build/bench/richtext/richtext_bench"
 data="$build/bench/richtext/data"
-[ -x "$bench" ] || { echo "build first: $bench is missing" >&2; exit 1; }
+cmake --build "$build" --target richtext_bench >/dev/null
 [ -f "$data/word.rtf" ] && [ -f "$data/plain.txt" ] || python3 "$here/make_corpus.py" "$data"
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
