@@ -57,12 +57,14 @@ void ApplyBorders(QTextTableCellFormat& format, const RtfCellDef& def) {
         [&](const QBrush& b) { format.setRightBorderBrush(b); });
 }
 
-void ApplyCellFormat(QTextTableCell cell, const RtfCellDef& def) {
-    const bool border =
-        def.top.present || def.left.present || def.bottom.present || def.right.present;
-    if (!border && !def.hasShading && def.align == RtfCellDef::VerticalAlign::Top)
-        return;
+// A cell's own format: its borders, shading and alignment, and the row's gap as padding at
+// the sides only (RTF cells have none above and below their text).
+void ApplyCellFormat(QTextTableCell cell, const RtfCellDef& def, qreal gap) {
     QTextTableCellFormat format = cell.format().toTableCellFormat();
+    format.setLeftPadding(gap);
+    format.setRightPadding(gap);
+    format.setTopPadding(0);
+    format.setBottomPadding(0);
     ApplyBorders(format, def);
     if (def.hasShading)
         format.setBackground(QBrush(QColor::fromRgb(def.shading)));
@@ -389,7 +391,7 @@ void TextDocumentSink::CloseTable() {
     tableFormat.setBorder(0);
     tableFormat.setBorderCollapse(true);
     tableFormat.setCellSpacing(0);
-    tableFormat.setCellPadding(std::max(1.0, Pixels(rows_.front().format.gap)));
+    tableFormat.setCellPadding(1); // cells without a definition of their own
     tableFormat.setLeftMargin(std::max(0.0, Pixels(tableLeft)));
     switch (rows_.front().format.align) {
     case RtfRowFormat::Align::Left:
@@ -499,7 +501,7 @@ void TextDocumentSink::InsertTablePart(
             QTextTableCell tableCell = table->cellAt(int(r - begin), cells[slot].first);
             const RtfCellDef* def = c == slot ? defOf(r, c) : nullptr;
             if (def && !joined(r)[slot])
-                ApplyCellFormat(tableCell, *def);
+                ApplyCellFormat(tableCell, *def, Pixels(rows_[r].format.gap));
             std::vector<Para>& paras = row.cells[c].paras;
             const bool hasText = std::any_of(paras.begin(), paras.end(),
                                              [](const Para& p) { return !p.runs.empty(); });
@@ -521,7 +523,8 @@ void TextDocumentSink::InsertTablePart(
         // Cells defined but given no content still show their borders and shading.
         for (size_t c = row.cells.size(); c < cells.size(); ++c)
             if (const RtfCellDef* def = defOf(r, c); def && !joined(r)[c])
-                ApplyCellFormat(table->cellAt(int(r - begin), cells[c].first), *def);
+                ApplyCellFormat(table->cellAt(int(r - begin), cells[c].first), *def,
+                                Pixels(rows_[r].format.gap));
     }
     cursor_ = table->lastCursorPosition();
     cursor_.movePosition(QTextCursor::NextBlock);

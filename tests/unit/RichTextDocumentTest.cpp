@@ -271,6 +271,8 @@ TEST(RtfDocument, TableWithWidthsSpansAndBorders) {
     EXPECT_EQ(a1.topBorderBrush().color(), QColor(255, 0, 0));
     EXPECT_EQ(a1.leftBorderStyle(), QTextFrameFormat::BorderStyle_Solid);
     EXPECT_DOUBLE_EQ(a1.leftBorder(), 1.0);
+    EXPECT_DOUBLE_EQ(a1.leftPadding(), 108 / 15.0); // \trgaph, at the sides only
+    EXPECT_DOUBLE_EQ(a1.topPadding(), 0.0);
     const QStringList blocks = Blocks(*doc);
     EXPECT_EQ(blocks.first(), u"before"_s);
     EXPECT_TRUE(blocks.contains(u"after"_s));
