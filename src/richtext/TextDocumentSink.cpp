@@ -168,29 +168,42 @@ const QTextBlockFormat& TextDocumentSink::BlockFormat(const RtfParaFormat& forma
         else
             b.setLineHeight(Pixels(-format.lineSpacing), QTextBlockFormat::FixedHeight);
     }
-    if (!format.tabs.empty()) {
-        QList<QTextOption::Tab> tabs;
-        for (const RtfTabStop& t : format.tabs) {
-            QTextOption::TabType type = QTextOption::LeftTab;
-            QChar delimiter;
-            switch (t.kind) {
-            case RtfTabStop::Kind::Left:
-                break;
-            case RtfTabStop::Kind::Center:
-                type = QTextOption::CenterTab;
-                break;
-            case RtfTabStop::Kind::Right:
-                type = QTextOption::RightTab;
-                break;
-            case RtfTabStop::Kind::Decimal:
-                type = QTextOption::DelimiterTab;
-                delimiter = QLatin1Char(',');
-                break;
-            }
-            tabs.append(QTextOption::Tab(Pixels(t.position), type, delimiter));
+    // RTF measures tab stops from the margin; Qt from where the line starts, which for the
+    // first line is the left indent plus the first-line indent. A hanging first line
+    // (\fi < 0) tabs to the left indent when no stop comes before it, as list items do.
+    const int start = std::max(0, format.leftIndent) + format.firstIndent;
+    QList<QTextOption::Tab> tabs;
+    bool hangingStop = format.firstIndent < 0;
+    for (const RtfTabStop& t : format.tabs) {
+        if (t.position <= start)
+            continue;
+        if (t.position <= format.leftIndent)
+            hangingStop = false;
+        QTextOption::TabType type = QTextOption::LeftTab;
+        QChar delimiter;
+        switch (t.kind) {
+        case RtfTabStop::Kind::Left:
+            break;
+        case RtfTabStop::Kind::Center:
+            type = QTextOption::CenterTab;
+            break;
+        case RtfTabStop::Kind::Right:
+            type = QTextOption::RightTab;
+            break;
+        case RtfTabStop::Kind::Decimal:
+            type = QTextOption::DelimiterTab;
+            delimiter = QLatin1Char(',');
+            break;
         }
-        b.setTabPositions(tabs);
+        tabs.append(QTextOption::Tab(Pixels(t.position - start), type, delimiter));
     }
+    if (hangingStop)
+        tabs.prepend(QTextOption::Tab(Pixels(-format.firstIndent), QTextOption::LeftTab));
+    std::sort(tabs.begin(), tabs.end(), [](const QTextOption::Tab& x, const QTextOption::Tab& y) {
+        return x.position < y.position;
+    });
+    if (!tabs.isEmpty())
+        b.setTabPositions(tabs);
     if (format.pageBreakBefore)
         b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     blockKey_ = format;

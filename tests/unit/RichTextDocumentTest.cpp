@@ -242,6 +242,22 @@ TEST(RtfDocument, BlockFormatsFromTheWordPadFixture) {
               QTextFormat::PageBreak_AlwaysBefore);
 }
 
+TEST(RtfDocument, TabStopsAreMeasuredFromTheMargin) {
+    // Qt measures from the start of the line: the first line starts at \li + \fi.
+    const auto doc =
+        Load("{\\rtf1\\pard\\li1440\\fi-720\\tx1440\\tx2160 a\\par"
+             "\\pard\\li720\\fi-360 b\\par\\pard\\li720\\fi360\\tx720\\tx1440 c\\par}");
+    const auto tabs = [&](const QString& text) {
+        QList<qreal> out;
+        for (const QTextOption::Tab& t : BlockWith(*doc, text).blockFormat().tabPositions())
+            out << t.position;
+        return out;
+    };
+    EXPECT_EQ(tabs(u"a"_s), (QList<qreal>{48.0, 96.0}));
+    EXPECT_EQ(tabs(u"b"_s), QList<qreal>{24.0}); // the hanging indent is a stop
+    EXPECT_EQ(tabs(u"c"_s), QList<qreal>{24.0}); // stops before the line's start are gone
+}
+
 TEST(RtfDocument, TableWithWidthsSpansAndBorders) {
     const auto doc = Load(Fixture("word_table.rtf"));
     const auto tables = Tables(*doc);
