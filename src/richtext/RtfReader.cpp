@@ -1070,7 +1070,12 @@ const RtfCharFormat& RtfReader::Resolve(const CharProps& props) {
     auto it = fonts_.constFind(props.font < 0 ? defaultFont_ : props.font);
     if (it == fonts_.constEnd())
         it = fonts_.constFind(defaultFont_);
-    if (it != fonts_.constEnd()) {
+    // A symbol font's bytes have become the characters they stand for; the font itself is
+    // left out (Linux's stand-in for Symbol is symbol-encoded and would draw none of them),
+    // and they take the default font's family.
+    if (it != fonts_.constEnd() && IsSymbolFontCodePage(it->codePage))
+        it = fonts_.constFind(defaultFont_);
+    if (it != fonts_.constEnd() && !IsSymbolFontCodePage(it->codePage)) {
         f.family = it->family;
         f.hint = it->hint;
     }

@@ -256,6 +256,16 @@ TEST(ReaderFormatDefault, DeffGivesTheDefaultFont) {
     EXPECT_EQ(r.sink.defaultFont.halfPoints, 24);
 }
 
+TEST(ReaderFormatDefault, SymbolFontTextTakesTheDefaultFamily) {
+    // Linux's Symbol stand-in is symbol-encoded and would draw nothing of the mapped text.
+    const ReadResult r = ReadRtf("{\\rtf1\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}"
+                                 "{\\f3\\ftech\\fcharset2 Symbol;}}\\f3 a}");
+    const auto* run = r.sink.RunWith(u"α"_s);
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->format.family, u"Times New Roman"_s);
+    EXPECT_EQ(run->format.hint, QFont::Serif);
+}
+
 TEST(ReaderFormatDefault, FontNamesAreInTheirCodePage) {
     const ReadResult r = ReadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset204 \\'c0\\'f0\\'e8\\'e0"
                                  "\\'eb;}}\\f0 x}");
