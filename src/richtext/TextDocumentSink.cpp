@@ -22,10 +22,6 @@ qreal Pixels(int twips) {
     return twips / 15.0;
 }
 
-QTextLength::Type LengthType() {
-    return QTextLength::FixedLength;
-}
-
 QTextFrameFormat::BorderStyle BorderStyleOf(const RtfBorder& border) {
     return border.present ? QTextFrameFormat::BorderStyle_Solid
                           : QTextFrameFormat::BorderStyle_None;
@@ -421,7 +417,7 @@ void TextDocumentSink::CloseTable() {
     if (spans) {
         int previous = tableLeft;
         for (int edge : edges) {
-            widths.append(QTextLength(LengthType(), Pixels(edge - previous)));
+            widths.append(QTextLength(QTextLength::FixedLength, Pixels(edge - previous)));
             previous = edge;
         }
     } else {
@@ -433,7 +429,8 @@ void TextDocumentSink::CloseTable() {
         int previous = best->left;
         for (int c = 0; c < columns; ++c) {
             if (c < int(best->cells.size()) && best->cells[c].edge > previous) {
-                widths.append(QTextLength(LengthType(), Pixels(best->cells[c].edge - previous)));
+                widths.append(
+                    QTextLength(QTextLength::FixedLength, Pixels(best->cells[c].edge - previous)));
                 previous = best->cells[c].edge;
             } else {
                 widths.append(QTextLength(QTextLength::VariableLength, 0));
