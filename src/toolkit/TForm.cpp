@@ -1,6 +1,7 @@
 #include "toolkit/TForm.h"
 
 #include "toolkit/Application.h"
+#include "toolkit/FrameExtents.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -8,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <vector>
 
@@ -94,28 +96,81 @@ void TForm::SetTop(int top) {
         move(Left(), top);
 }
 
-void TForm::centreOnScreen() {
+void TForm::centreOnScreen(const std::optional<QMargins>& frame) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->geometry();
-    const QSize outer = frameGeometry().size();
+    const QSize outer = frame ? size().grownBy(*frame) : frameGeometry().size();
     centredOuterSize_ = outer;
-    const int left = qMax(0, (area.width() - outer.width()) / 2);
-    const int top = qMax(0, (area.height() - outer.height()) / 2);
-    move(area.x() + left, area.y() + top);
+    const int left = area.x() + qMax(0, (area.width() - outer.width()) / 2);
+    const int top = area.y() + qMax(0, (area.height() - outer.height()) / 2);
+    if (frame)
+        setGeometry(QRect(QPoint(left + frame->left(), top + frame->top()), size()));
+    else
+        move(left, top);
 }
 
 void TForm::showEvent(QShowEvent* event) {
-    if (position_ == TPosition::ScreenCenter) {
-        // The first showing only; afterwards the window reappears where it was last.
-        position_ = TPosition::Designed;
-        centreOnScreen();
-        // The window manager's frame is known only once the window is mapped: centre
-        // again then, by the outer size, unless somebody moved the window meanwhile.
-        recentreWhenFramed_ = border_ != TBorderStyle::None;
-    }
+    // A window that starts iconified is centred when it is first restored: moving it
+    // now would take the iconic state away from it.
+    if (position_ == TPosition::ScreenCenter && !(windowState() & Qt::WindowMinimized))
+        centreAtFirstShowing();
     QWidget::showEvent(event);
+}
+
+void TForm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange && position_ == TPosition::ScreenCenter &&
+        isVisible() && !(windowState() & Qt::WindowMinimized))
+        centreAtFirstShowing();
+    QWidget::changeEvent(event);
+}
+
+void TForm::centreAtFirstShowing() {
+    // The first showing only; afterwards the window reappears where it was last.
+    position_ = TPosition::Designed;
+    if (border_ == TBorderStyle::None) {
+        centreOnScreen({});
+        return;
+    }
+    // The outer size counts the window manager's frame: ask for it before the window is
+    // mapped, where the window manager answers such requests.
+    if (const std::optional<QMargins> frame = RequestFrameExtents(this)) {
+        centreOnScreen(frame);
+        return;
+    }
+    centreOnScreen({});
+    // The window manager's frame is known only some time after the window is mapped:
+    // centre again then, by the outer size.
+    recentreWhenFramed_ = true;
+    frameWatchTicks_ = 0;
+    lastFrame_ = QRect();
+    if (!frameWatch_) {
+        frameWatch_ = new QTimer(this);
+        frameWatch_->setInterval(20);
+        connect(frameWatch_, &QTimer::timeout, this, &TForm::watchFrame);
+    }
+    frameWatch_->start();
+}
+
+void TForm::watchFrame() {
+    if (!recentreWhenFramed_ || ++frameWatchTicks_ > 100) {
+        frameWatch_->stop();
+        return;
+    }
+    if (!windowHandle() || windowHandle()->frameMargins().isNull())
+        return;
+    // Wait until the window manager has finished placing the frame: a move sent while it
+    // is still reparenting the window can land elsewhere.
+    const QRect frame = frameGeometry();
+    if (frame != lastFrame_) {
+        lastFrame_ = frame;
+        return;
+    }
+    recentreWhenFramed_ = false;
+    frameWatch_->stop();
+    if (frameGeometry().size() != centredOuterSize_)
+        centreOnScreen({});
 }
 
 bool TForm::event(QEvent* event) {
@@ -128,13 +183,6 @@ bool TForm::event(QEvent* event) {
             focusNextPrevChild(true);
         return result;
     }
-    case QEvent::Expose:
-        if (recentreWhenFramed_ && windowHandle() && !windowHandle()->frameMargins().isNull()) {
-            recentreWhenFramed_ = false;
-            if (frameGeometry().size() != centredOuterSize_)
-                centreOnScreen();
-        }
-        break;
     case QEvent::Hide:
         recentreWhenFramed_ = false;
         break;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 class QEventLoop;
 class QMenuBar;
+class QTimer;
 
 enum class TBorderStyle { Single, None, Dialog };
 enum class TPosition { ScreenCenter, Designed };
@@ -52,6 +55,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -59,7 +63,9 @@ protected:
 
 private:
     void layOutFrame();
-    void centreOnScreen();
+    void centreOnScreen(const std::optional<QMargins>& frame);
+    void centreAtFirstShowing();
+    void watchFrame();
 
     QWidget* client_;
     QMenuBar* menuBar_ = nullptr;
@@ -67,6 +73,9 @@ private:
     TPosition position_ = TPosition::ScreenCenter;
     bool recentreWhenFramed_ = false;
     QSize centredOuterSize_;
+    QTimer* frameWatch_ = nullptr;
+    int frameWatchTicks_ = 0;
+    QRect lastFrame_;
     QPointer<QWidget> activeControl_;
     int modalResult_ = mrNone;
     QEventLoop* loop_ = nullptr;

@@ -14,9 +14,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// A course folder in a temporary directory, and the three windows created from it in
-// the program's order. Failures are recorded instead of shown unless a test asks for
-// the real box.
+// A course folder in a temporary directory (with an empty Resource.dat), and the three windows
+// created from it in the program's order. Failures are recorded instead of shown unless a test asks
+// for the real box.
 class CourseFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -24,6 +24,9 @@ protected:
         SetExecutablePathForTesting(dir.path() + "/labdesk");
         Application::SetTitle("Labtest");
         Application::SetFailureReporter([this](const QString& m) { failures << m; });
+        // An empty picture file: no picture and no message, so the About box's creation
+        // adds no failure of its own. Tests of the picture write or remove it.
+        write("Resource.dat", {});
     }
     void TearDown() override {
         AboutBox = nullptr;

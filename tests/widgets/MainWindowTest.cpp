@@ -149,6 +149,21 @@ TEST_F(MainWindowTest, KeyboardSelectionUpdatesLikeTheMouse) {
     EXPECT_EQ(QApplication::focusWidget(), main->BitBtn1);
 }
 
+TEST_F(MainWindowTest, EnterPressesAFocusedButtonButDoesNothingInTheList) {
+    createWindows();
+    main->show();
+    int clicks = 0;
+    QObject::connect(main->BitBtn1, &QPushButton::clicked, [&] { ++clicks; });
+    select(0);
+    QFile::remove(path("one.thr")); // the click then fails at once instead of opening
+    QTest::keyClick(main->ListBox1, Qt::Key_Return);
+    EXPECT_EQ(clicks, 0);
+    main->BitBtn1->setFocus();
+    QTest::keyClick(main->BitBtn1, Qt::Key_Return);
+    QTRY_COMPARE(clicks, 1);
+    EXPECT_EQ(failures, QStringList{"Cannot open file " + path("one.thr")});
+}
+
 TEST_F(MainWindowTest, MaximiseAndRestoreSwitchTheLayout) {
     createWindows();
     main->show();

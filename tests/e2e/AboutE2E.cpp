@@ -1,0 +1,99 @@
+// The About box in a real X server: opened from the menu by its Cyrillic access key,
+// kept open by Enter while the memo has the focus, closed by Tab and Enter.
+
+#include "MainWindowCase.h"
+
+using namespace e2e;
+
+namespace {
+const std::string kAboutTitle = "About";
+}
+
+class About : public MainWindow {};
+
+TEST_F(About, OpensByAccessKeyEnterStaysTabEnterCloses) {
+    E2E_REQUIRE_FEATURE(LABDESK_E2E_ABOUT, "the About box");
+    const std::string main = startAndWait();
+    ASSERT_FALSE(main.empty());
+    X().Activate(main);
+    // Alt with the Cyrillic "О" of "&Об авторах"; xdotool maps the keysym onto a spare
+    // keycode when the server's keymap has none.
+    X().Key("alt+Cyrillic_o");
+    const std::string id = WaitWindow(kAboutTitle);
+    ASSERT_FALSE(id.empty()) << "Alt+О did not open the About box";
+    Pause(300ms);
+    Shot("about-opened");
+
+    X().Key("Return");
+    EXPECT_FALSE(WaitFor([&] { return !X().IsViewable(id); }, 1s))
+        << "Enter closed the About box although the memo has the focus";
+    X().Key("Tab");
+    X().Key("Return");
+    ASSERT_TRUE(WaitGone(id)) << "Tab, Enter did not close the About box";
+    Shot("about-closed");
+    CloseAndExpectExit(main);
+}
+
+TEST_F(About, MovedClosedByItsCloseBoxAndReopenedWhereLeft) {
+    E2E_REQUIRE_FEATURE(LABDESK_E2E_ABOUT, "the About box");
+    const std::string main = startAndWait();
+    ASSERT_FALSE(main.empty());
+    X().Activate(main);
+    X().Key("alt+Cyrillic_o");
+    const std::string id = WaitWindow(kAboutTitle);
+    ASSERT_FALSE(id.empty());
+    WaitFor([&] { return X().WindowFrameExtents(id).has_value(); });
+    Pause(300ms);
+    const Geometry g = X().WindowGeometry(id);
+    const FrameExtents f = *X().WindowFrameExtents(id);
+
+    // Moved by openbox: a drag of its title bar.
+    const int dx = 90, dy = 60;
+    X().Drag(g.x + 60, g.y - f.top / 2, g.x + 60 + dx, g.y - f.top / 2 + dy);
+    ASSERT_TRUE(WaitFor([&] {
+        const Geometry m = X().WindowGeometry(id);
+        return m.x == g.x + dx && m.y == g.y + dy;
+    })) << "the title bar drag did not move the About box";
+    Shot("about-moved");
+
+    X().Click(g.x + dx + g.width + f.right - 11, g.y + dy - f.top + 10); // the close box
+    ASSERT_TRUE(WaitGone(id)) << "the close box did not close the About box";
+    EXPECT_TRUE(WaitFor([&] { return X().ActiveWindow() == main; }))
+        << "the main window is not active again";
+
+    X().Key("alt+Cyrillic_o");
+    ASSERT_TRUE(WaitFor([&] { return X().IsViewable(id); })) << "the About box did not open again";
+    Pause(300ms);
+    Shot("about-reopened");
+    const Geometry again = X().WindowGeometry(id);
+    EXPECT_EQ(again.x, g.x + dx) << "not where it was left";
+    EXPECT_EQ(again.y, g.y + dy) << "not where it was left";
+    X().Key("Tab");
+    X().Key("Return");
+    ASSERT_TRUE(WaitGone(id));
+    CloseAndExpectExit(main);
+}
+
+TEST_F(About, IsCentredOnTheScreenByItsOuterSizeAtFirst) {
+    E2E_REQUIRE_FEATURE(LABDESK_E2E_ABOUT, "the About box");
+    const std::string main = startAndWait();
+    ASSERT_FALSE(main.empty());
+    X().Activate(main);
+    X().Key("alt+Cyrillic_o");
+    const std::string id = WaitWindow(kAboutTitle);
+    ASSERT_FALSE(id.empty());
+    WaitFor([&] { return X().WindowFrameExtents(id).has_value(); });
+    Pause(1s); // a late re-centring
+    const Geometry g = X().WindowGeometry(id);
+    const FrameExtents f = *X().WindowFrameExtents(id);
+    const int outerW = g.width + f.left + f.right, outerH = g.height + f.top + f.bottom;
+    Shot("about-placed");
+    EXPECT_EQ(g.x - f.left, (X().Width() - outerW) / 2);
+    EXPECT_EQ(g.y - f.top, (X().Height() - outerH) / 2)
+        << "client at (" << g.x << ", " << g.y << ") " << g.width << " x " << g.height
+        << ", frame extents " << f.left << "," << f.right << "," << f.top << "," << f.bottom;
+    X().Key("Tab");
+    X().Key("Return");
+    ASSERT_TRUE(WaitGone(id));
+    CloseAndExpectExit(main);
+}

@@ -1,0 +1,159 @@
+#include "ProgramCase.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace e2e {
+
+namespace {
+
+std::string regexQuote(const std::string& s) {
+    static const std::string special = R"(\^$.|?*+()[]{})";
+    std::string out;
+    for (char c : s) {
+        if (special.find(c) != std::string::npos)
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+std::string twoDigits(int n) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%02d", n);
+    return b;
+}
+
+} // namespace
+
+bool KnownFaultsRun() {
+    const char* v = std::getenv("LABDESK_E2E_KNOWN_FAULTS");
+    return v && std::string(v) == "1";
+}
+
+void ProgramCase::SetUp() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name)
+        if (c == '/')
+            c = '_';
+    caseDir_ = ArtefactDir() + "/" + name;
+    RunCommand({"rm", "-rf", caseDir_});
+    RunCommand({"mkdir", "-p", caseDir_});
+    session_ = std::make_unique<XSession>();
+}
+
+void ProgramCase::TearDown() {
+    if (program_ && program_->Running()) {
+        Shot("still-running");
+        ADD_FAILURE() << "the program was still running at the end of the case; stopped it";
+    }
+    program_.reset();
+    if (course_ && HasFailure()) {
+        course_->Keep();
+        std::printf("course folder kept: %s\n", course_->Path().c_str());
+    }
+    course_.reset();
+    session_.reset();
+    std::printf("artefacts: %s\n", caseDir_.c_str());
+}
+
+CourseFolder& ProgramCase::Course(const std::string& executableName) {
+    if (!course_)
+        course_ = std::make_unique<CourseFolder>(executableName);
+    return *course_;
+}
+
+void ProgramCase::Start(const std::map<std::string, std::string>& env) {
+    Process::Options o;
+    o.argv = {Course().Executable()};
+    o.env = env;
+    o.env["DISPLAY"] = X().Display();
+    // The program must find its platform on its own, and never from a test's settings.
+    o.unsetEnv = {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"};
+    if (!env.count("LABDESK_SHOW"))
+        o.unsetEnv.push_back("LABDESK_SHOW");
+    o.cwd = "/";
+    o.logFile = caseDir_ + "/program.log";
+    program_ = std::make_unique<Process>(o);
+}
+
+QImage ProgramCase::Shot(const std::string& label) {
+    const std::string path = caseDir_ + "/" + twoDigits(++shots_) + "-" + label + ".png";
+    return X().Screenshot(path);
+}
+
+std::vector<std::string> ProgramCase::WindowsNamed(const std::string& title) {
+    std::vector<std::string> out;
+    for (const std::string& id : X().FindWindows("^" + regexQuote(title) + "$"))
+        if (X().WindowName(id) == title)
+            out.push_back(id);
+    return out;
+}
+
+std::string ProgramCase::WaitWindow(const std::string& title, std::chrono::milliseconds timeout) {
+    std::string found;
+    const bool ok = WaitFor(
+        [&] {
+            const auto ids = WindowsNamed(title);
+            if (!ids.empty())
+                found = ids.front();
+            return !found.empty();
+        },
+        timeout);
+    if (!ok) {
+        Shot("timeout-waiting-for-" + std::string(title == kMainTitle ? "main-window" : title));
+        ADD_FAILURE() << "no window \"" << title << "\" appeared within " << timeout.count()
+                      << " ms";
+    }
+    return found;
+}
+
+bool ProgramCase::WaitGone(const std::string& id, std::chrono::milliseconds timeout) {
+    const bool gone = WaitFor([&] { return !X().IsViewable(id); }, timeout);
+    if (!gone)
+        Shot("timeout-window-stayed");
+    return gone;
+}
+
+std::optional<int> ProgramCase::WaitExit(std::chrono::milliseconds timeout) {
+    if (!program_)
+        return std::nullopt;
+    const std::optional<int> code = program_->Wait(timeout);
+    if (!code)
+        Shot("timeout-program-did-not-end");
+    return code;
+}
+
+void ProgramCase::CloseAndExpectExit(const std::string& mainId) {
+    X().Activate(mainId);
+    X().Key("alt+F4");
+    const auto code = WaitExit();
+    ASSERT_TRUE(code.has_value()) << "the program did not end after Alt+F4";
+    EXPECT_EQ(*code, 0);
+}
+
+void ProgramCase::DismissBox(const std::string& id) {
+    X().Activate(id);
+    X().Key("Return");
+}
+
+std::string ProgramCase::WaitMainWindow() {
+    const std::string id = WaitWindow(kMainTitle);
+    if (id.empty())
+        return id;
+    // Mapped is not yet drawn: wait until the window manager framed it and it painted.
+    WaitFor([&] { return X().WindowFrameExtents(id).has_value(); });
+    WaitFor(
+        [&] {
+            const QImage s = X().Screenshot(caseDir_ + "/.probe.png");
+            const Geometry g = X().WindowGeometry(id);
+            return DarkestIn(s, QRect(g.x, g.y, g.width, 12)) < 128; // menu captions drawn
+        },
+        kWait);
+    std::remove((caseDir_ + "/.probe.png").c_str());
+    return id;
+}
+
+} // namespace e2e
