@@ -7,6 +7,7 @@
 #include "toolkit/FileIO.h"
 
 #include <QTextCursor>
+#include <array>
 #include <new>
 
 namespace {
@@ -17,24 +18,52 @@ std::unique_ptr<QTextDocument> NewDocument() {
     return document;
 }
 
-// Windows-1251 text with every CR LF, lone CR and lone LF as one paragraph separator,
-// which QTextCursor::insertText turns into a block each. NUL bytes are no text.
+// Past this many lines a plain-text document holds kLinesPerBlock lines in each block, the
+// lines within a block ended by line separators (U+2028): it looks the same, line for line,
+// while QTextDocument takes several microseconds for each block it inserts (50 MB of text has
+// some 700 000 lines).
+constexpr qsizetype kOneBlockPerLineLimit = 100000;
+constexpr qsizetype kLinesPerBlock = 32;
+// Tab stops every half inch, as in RTF without \deftab.
+constexpr qreal kDefaultTabPixels = 48;
+
+// Windows-1251 text with every CR LF, lone CR and lone LF as one line break: a paragraph
+// separator, which QTextCursor::insertText turns into a new block, or for long texts a line
+// separator within a block. NUL bytes are no text.
 QString PlainText(QByteArrayView bytes) {
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    qsizetype n = 0;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype size = bytes.size();
+    qsizetype lines = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        if (p[i] == '\n' || (p[i] == '\r' && (i + 1 == size || p[i + 1] != '\n')))
+            ++lines;
+    const qsizetype perBlock = lines > kOneBlockPerLineLimit ? kLinesPerBlock : 1;
+
+    static const std::array<char16_t, 256> kTable = [] {
+        std::array<char16_t, 256> table{};
+        for (int b = 0; b < 256; ++b)
+            table[b] = Cp1251ToUnicode(static_cast<unsigned char>(b));
+        return table;
+    }();
+    QString text(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    qsizetype n = 0;
+    qsizetype inBlock = 0;
     for (qsizetype i = 0; i < size; ++i) {
         const unsigned char b = p[i];
-        if (b >= 0x20 || (b != '\r' && b != '\n' && b != 0)) {
-            out[n++] = QChar(Cp1251ToUnicode(b));
-        } else if (b == '\r') {
+        if (b > '\r' || (b != '\r' && b != '\n' && b != 0)) {
+            out[n++] = kTable[b];
+            continue;
+        }
+        if (b == 0)
+            continue;
+        if (b == '\r' && i + 1 < size && p[i + 1] == '\n')
+            ++i;
+        if (++inBlock == perBlock) {
             out[n++] = QChar::ParagraphSeparator;
-            if (i + 1 < size && p[i + 1] == '\n')
-                ++i;
-        } else if (b == '\n') {
-            out[n++] = QChar::ParagraphSeparator;
+            inBlock = 0;
+        } else {
+            out[n++] = QChar::LineSeparator;
         }
     }
     text.truncate(n);
@@ -43,6 +72,9 @@ QString PlainText(QByteArrayView bytes) {
 
 } // namespace
 
+namespace {
+
+// The two attempts; each throws std::bad_alloc when memory runs out.
 std::unique_ptr<QTextDocument> ReadRtfDocument(QByteArrayView bytes, const QFont& defaultFont) {
     auto document = NewDocument();
     QTextCursor cursor(document.get());
@@ -58,6 +90,9 @@ std::unique_ptr<QTextDocument> ReadPlainTextDocument(QByteArrayView bytes,
                                                      const QFont& defaultFont) {
     auto document = NewDocument();
     document->setDefaultFont(defaultFont);
+    QTextOption option = document->defaultTextOption();
+    option.setTabStopDistance(kDefaultTabPixels);
+    document->setDefaultTextOption(option);
     QTextCharFormat format;
     format.setFont(defaultFont);
     QTextCursor cursor(document.get());
@@ -67,6 +102,8 @@ std::unique_ptr<QTextDocument> ReadPlainTextDocument(QByteArrayView bytes,
     cursor.endEditBlock();
     return document;
 }
+
+} // namespace
 
 std::unique_ptr<QTextDocument> LoadDocumentBytes(QByteArrayView bytes, const QFont& defaultFont) {
     if (RtfStart(bytes) >= 0) {

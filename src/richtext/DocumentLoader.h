@@ -18,8 +18,3 @@
 std::unique_ptr<QTextDocument> LoadDocument(const QString& path, const QFont& defaultFont);
 // The same from bytes already in memory (used by tests, fuzzing, benchmarks).
 std::unique_ptr<QTextDocument> LoadDocumentBytes(QByteArrayView bytes, const QFont& defaultFont);
-
-// The two attempts on their own; they throw std::bad_alloc when memory runs out.
-std::unique_ptr<QTextDocument> ReadRtfDocument(QByteArrayView bytes, const QFont& defaultFont);
-std::unique_ptr<QTextDocument> ReadPlainTextDocument(QByteArrayView bytes,
-                                                     const QFont& defaultFont);

@@ -16,6 +16,16 @@ const char16_t* SingleByteTable(int codePage);
 
 bool IsDoubleByteCodePage(int codePage);
 
+// Symbol fonts (\fcharset2) get code pages of their own: 42, Windows' CP_SYMBOL, for the
+// Symbol font, and 43 for the others (Wingdings and the like).
+constexpr int kSymbolFontCodePage = 42;
+constexpr int kOtherSymbolFontCodePage = 43;
+inline bool IsSymbolFontCodePage(int codePage) {
+    return codePage == kSymbolFontCodePage || codePage == kOtherSymbolFontCodePage;
+}
+// The character a symbol font's byte draws; also for Word's U+F0xx form of those bytes.
+char16_t SymbolFontChar(int codePage, unsigned char byte);
+
 // Appends the text of bytes in a single-byte code page (unknown pages read as 1252).
 void AppendSingleByte(QString& out, QByteArrayView bytes, int codePage);
 

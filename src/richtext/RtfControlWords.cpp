@@ -1,21 +1,21 @@
 #include "richtext/RtfControlWords.h"
 
-#include <algorithm>
-#include <cstring>
-#include <vector>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
 using K = RtfWordKind;
 using W = RtfWord;
 
-// Listed by concern; sorted once on first use.
+// Listed by concern.
 const RtfWordInfo kWords[] = {
     // Destinations whose text is shown.
     {"fldrslt", K::Destination, W::Transparent, 0},
     {"result", K::Destination, W::Transparent, 0},
-    {"shprslt", K::Destination, W::Transparent, 0},
-    {"shp", K::Destination, W::Transparent, 0},
+    {"shprslt", K::Destination, W::ShapeResult, 0},
+    {"shp", K::Destination, W::Shape, 0},
+    {"shpinst", K::Destination, W::ShapeInstructions, 0},
     {"field", K::Destination, W::Transparent, 0},
     {"object", K::Destination, W::Transparent, 0},
     {"pntext", K::Destination, W::Transparent, 0},
@@ -53,7 +53,6 @@ const RtfWordInfo kWords[] = {
     {"objdata", K::Destination, W::Skip, 0},
     {"objclass", K::Destination, W::Skip, 0},
     {"objname", K::Destination, W::Skip, 0},
-    {"shpinst", K::Destination, W::Skip, 0},
     {"shptxt", K::Destination, W::Skip, 0},
     {"nesttableprops", K::Destination, W::Skip, 0},
     {"nonesttables", K::Destination, W::Skip, 0},
@@ -95,6 +94,7 @@ const RtfWordInfo kWords[] = {
     {"pca", K::Flag, W::Pca, 0},
     {"ansicpg", K::Value, W::AnsiCpg, 1252},
     {"deff", K::Value, W::DefFont, 0},
+    {"deftab", K::Value, W::DefaultTab, 720},
     // Characters.
     {"par", K::Flag, W::Par, 0},
     {"line", K::Flag, W::Line, 0},
@@ -176,6 +176,15 @@ const RtfWordInfo kWords[] = {
     {"tb", K::Value, W::TabBar, 0},
     // Tables.
     {"trowd", K::Flag, W::RowDefaults, 0},
+    {"trql", K::Flag, W::RowAlignLeft, 0},
+    {"trqc", K::Flag, W::RowAlignCenter, 0},
+    {"trqr", K::Flag, W::RowAlignRight, 0},
+    {"clvmgf", K::Flag, W::CellMergeFirst, 0},
+    {"clvmrg", K::Flag, W::CellMergeNext, 0},
+    {"clvertalt", K::Flag, W::CellTop, 0},
+    {"clvertalc", K::Flag, W::CellCenter, 0},
+    {"clvertalb", K::Flag, W::CellBottom, 0},
+    {"clcbpat", K::Value, W::CellShading, 0},
     {"intbl", K::Flag, W::InTable, 0},
     {"itap", K::Value, W::Itap, 1},
     {"cellx", K::Value, W::CellX, 0},
@@ -255,30 +264,16 @@ const RtfWordInfo kWords[] = {
     {"picscaley", K::Value, W::PicScaleY, 100},
 };
 
-bool NameLess(const RtfWordInfo* a, const RtfWordInfo* b) {
-    return std::strcmp(a->name, b->name) < 0;
-}
-
-const std::vector<const RtfWordInfo*>& SortedWords() {
-    static const std::vector<const RtfWordInfo*> sorted = [] {
-        std::vector<const RtfWordInfo*> words;
-        for (const RtfWordInfo& w : kWords)
-            words.push_back(&w);
-        std::sort(words.begin(), words.end(), NameLess);
-        return words;
-    }();
-    return sorted;
-}
-
 } // namespace
 
+// One hash lookup per control word: the reader looks one up for every word it meets.
 const RtfWordInfo* FindRtfWord(QByteArrayView name) {
-    const auto& words = SortedWords();
-    auto it = std::lower_bound(words.begin(), words.end(), name,
-                               [](const RtfWordInfo* w, QByteArrayView n) {
-                                   return QByteArrayView(w->name).compare(n) < 0;
-                               });
-    if (it != words.end() && QByteArrayView((*it)->name) == name)
-        return *it;
-    return nullptr;
+    static const std::unordered_map<std::string_view, const RtfWordInfo*> words = [] {
+        std::unordered_map<std::string_view, const RtfWordInfo*> map;
+        for (const RtfWordInfo& w : kWords)
+            map.emplace(w.name, &w);
+        return map;
+    }();
+    const auto it = words.find(std::string_view(name.data(), size_t(name.size())));
+    return it == words.end() ? nullptr : it->second;
 }

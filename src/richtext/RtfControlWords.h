@@ -2,8 +2,9 @@
 
 #include <QByteArrayView>
 
-// Every control word the reader acts on, each with the kind that says how its parameter is
-// read. Words not in the table are skipped (and so is a \* group that starts with one).
+// Every control word the reader acts on, in one table, each with the kind that says how its
+// parameter is read. Words not in the table are skipped (and so is a \* group that starts with
+// one).
 enum class RtfWordKind {
     Destination, // starts a destination for the rest of its group
     Symbol,      // stands for one character (`value`)
@@ -23,6 +24,9 @@ enum class RtfWord {
     ShpPict,
     Upr,
     Ud,
+    Shape,
+    ShapeInstructions,
+    ShapeResult,
     // document
     Rtf,
     Ansi,
@@ -76,6 +80,16 @@ enum class RtfWord {
     TabBar,
     // tables
     RowDefaults,
+    RowAlignLeft,
+    RowAlignCenter,
+    RowAlignRight,
+    CellMergeFirst,
+    CellMergeNext,
+    CellTop,
+    CellCenter,
+    CellBottom,
+    CellShading,
+    DefaultTab,
     InTable,
     Itap,
     CellX,

@@ -3,6 +3,7 @@
 #include "richtext/RtfCodePage.h"
 #include "richtext/RtfControlWords.h"
 #include "richtext/RtfTokenizer.h"
+#include "toolkit/CodePage.h"
 
 #include <algorithm>
 
@@ -63,10 +64,15 @@ void RtfReader::Diagnose(qsizetype offset, const char* message) {
 void RtfReader::Read(QByteArrayView input) {
     const qsizetype start = std::max<qsizetype>(RtfStart(input), 0);
     RtfTokenizer tokenizer(input.sliced(start));
+    done_ = false;
+    overflow_ = 0;
+    star_ = false;
+    ucSkip_ = 0;
     stack_.assign(1, GroupState{});
     stack_.reserve(kMaxDepth);
     UpdateCodePage();
     sink_.SetDefaultFont(Resolve(CharProps{}));
+    sink_.SetDefaultTab(720);
 
     while (!done_) {
         const RtfToken token = tokenizer.Next();
@@ -103,7 +109,8 @@ void RtfReader::Read(QByteArrayView input) {
     if (stack_.size() > 1 || overflow_ > 0) {
         Diagnose(input.size(), "end of file inside a group");
         // Close what is open so that pictures and tables read so far are kept.
-        while (stack_.size() > 1)
+        overflow_ = 0;
+        while (stack_.size() > 2)
             CloseGroup(input.size());
     }
     FlushText();
@@ -134,11 +141,14 @@ bool RtfReader::CloseGroup(qsizetype offset) {
         Diagnose(offset, "closing brace without a group");
         return false;
     }
+    // The outermost group is the document; anything after it is not. Its state stays, for
+    // the last paragraph, which need not end with \par.
+    if (stack_.size() == 2)
+        return false;
     GroupState closed = std::move(stack_.back());
     stack_.pop_back();
     EndDestination(closed, stack_.back());
-    // The outermost group is the document; anything after it is not.
-    return stack_.size() > 1;
+    return true;
 }
 
 void RtfReader::EndDestination(const GroupState& closed, const GroupState& parent) {
@@ -156,7 +166,7 @@ void RtfReader::EndDestination(const GroupState& closed, const GroupState& paren
     case Dest::Picture: {
         const bool usable = (blip_ == Blip::Png || blip_ == Blip::Jpeg) &&
                             !picture_.data.isEmpty() && !closed.chr.hidden;
-        if (usable && parent.dest == Dest::Text) {
+        if (usable && (parent.dest == Dest::Text || parent.dest == Dest::Shape)) {
             picture_.format =
                 blip_ == Blip::Png ? RtfPicture::Format::Png : RtfPicture::Format::Jpeg;
             FlushText();
@@ -164,6 +174,8 @@ void RtfReader::EndDestination(const GroupState& closed, const GroupState& paren
             const bool shown = sink_.Picture(picture_, Resolve(parent.chr));
             if (shown && closed.inShpPict)
                 shpPictShown_ = true;
+            if (shown && parent.dest == Dest::Shape)
+                shapePictureShown_ = true;
         }
         picture_ = RtfPicture{};
         blip_ = Blip::None;
@@ -171,6 +183,7 @@ void RtfReader::EndDestination(const GroupState& closed, const GroupState& paren
     }
     case Dest::Text:
     case Dest::Upr:
+    case Dest::Shape:
         break;
     }
 }
@@ -200,10 +213,10 @@ void RtfReader::SkipGroup(RtfTokenizer& tokenizer) {
     // The group's own close: nothing inside it changed the destination's outcome.
     if (overflow_ > 0) {
         --overflow_;
-    } else if (stack_.size() > 1) {
+    } else if (stack_.size() > 2) {
         stack_.pop_back();
-        if (stack_.size() == 1)
-            done_ = true;
+    } else {
+        done_ = true; // the document itself was a group to skip
     }
     ucSkip_ = 0;
 }
@@ -250,7 +263,7 @@ void RtfReader::HandleWord(const RtfToken& token, RtfTokenizer& tokenizer) {
             SkipGroup(tokenizer);
             break;
         case RtfWord::Picture:
-            if (state.dest != Dest::Text || state.chr.hidden) {
+            if ((state.dest != Dest::Text && state.dest != Dest::Shape) || state.chr.hidden) {
                 SkipGroup(tokenizer);
                 break;
             }
@@ -274,6 +287,21 @@ void RtfReader::HandleWord(const RtfToken& token, RtfTokenizer& tokenizer) {
             if (state.dest == Dest::Upr)
                 state.dest = Dest::Text;
             break;
+        case RtfWord::Shape:
+            shapePictureShown_ = false;
+            break;
+        case RtfWord::ShapeInstructions:
+            // Word keeps a floating picture among the shape's properties, and a stand-in
+            // (often a metafile) in \shprslt.
+            if (state.dest == Dest::Text)
+                state.dest = Dest::Shape;
+            else
+                SkipGroup(tokenizer);
+            break;
+        case RtfWord::ShapeResult:
+            if (shapePictureShown_)
+                SkipGroup(tokenizer);
+            break;
         default:
             break; // shown as it stands
         }
@@ -289,8 +317,22 @@ void RtfReader::HandleWord(const RtfToken& token, RtfTokenizer& tokenizer) {
     case Dest::Picture:
         HandlePictureWord(*info, param);
         return;
-    case Dest::Text:
     case Dest::Upr:
+    case Dest::Shape:
+        // The 8-bit half of \upr and a shape's properties are not shown, nor their breaks.
+        switch (info->word) {
+        case RtfWord::Par:
+        case RtfWord::Sect:
+        case RtfWord::Page:
+        case RtfWord::Cell:
+        case RtfWord::NestCell:
+        case RtfWord::Row:
+            return;
+        default:
+            break;
+        }
+        [[fallthrough]];
+    case Dest::Text:
         HandleDocumentWord(*info, token, param);
         return;
     }
@@ -326,6 +368,9 @@ void RtfReader::HandleDocumentWord(const RtfWordInfo& info, const RtfToken& toke
     case RtfWord::AnsiCpg:
         docCodePage_ = param > 0 ? param : 1252;
         UpdateCodePage();
+        break;
+    case RtfWord::DefaultTab:
+        sink_.SetDefaultTab(Clamp(param, 15, 31680));
         break;
     case RtfWord::DefFont:
         defaultFont_ = param;
@@ -479,6 +524,37 @@ void RtfReader::HandleTableWord(const RtfWordInfo& info, int param) {
         break;
     case RtfWord::InTable:
         para.inTable = true;
+        break;
+    case RtfWord::RowAlignLeft:
+        row_.align = RtfRowFormat::Align::Left;
+        break;
+    case RtfWord::RowAlignCenter:
+        row_.align = RtfRowFormat::Align::Center;
+        break;
+    case RtfWord::RowAlignRight:
+        row_.align = RtfRowFormat::Align::Right;
+        break;
+    case RtfWord::CellMergeFirst:
+        cellDef_.merge = RtfCellDef::VerticalMerge::First;
+        break;
+    case RtfWord::CellMergeNext:
+        cellDef_.merge = RtfCellDef::VerticalMerge::Continued;
+        break;
+    case RtfWord::CellTop:
+        cellDef_.align = RtfCellDef::VerticalAlign::Top;
+        break;
+    case RtfWord::CellCenter:
+        cellDef_.align = RtfCellDef::VerticalAlign::Center;
+        break;
+    case RtfWord::CellBottom:
+        cellDef_.align = RtfCellDef::VerticalAlign::Bottom;
+        break;
+    case RtfWord::CellShading:
+        if (param > 0 && param < int(colors_.size()) && !colors_[param].automatic) {
+            const ColorEntry& c = colors_[param];
+            cellDef_.hasShading = true;
+            cellDef_.shading = qRgb(c.red, c.green, c.blue);
+        }
         break;
     case RtfWord::Itap:
         para.itap = Clamp(param, 0, kMaxDepth);
@@ -653,14 +729,18 @@ void RtfReader::FinishFontTable() {
     for (auto it = fonts_.begin(); it != fonts_.end(); ++it) {
         FontEntry& font = *it;
         int cp = font.codePage > 0 ? font.codePage : CodePageForCharset(font.charset);
-        if (cp == 0)
-            cp = docCodePage_;
+        if (cp == 0 || IsSymbolFontCodePage(cp))
+            cp = docCodePage_; // a symbol font's name is still text
         QString name;
         if (IsDoubleByteCodePage(cp))
             AppendDoubleByte(name, font.nameBytes, cp);
         else
             AppendSingleByte(name, font.nameBytes, cp);
         font.family = PlainFamily(name.trimmed());
+        if (font.codePage <= 0 && font.charset == 2)
+            font.codePage = font.family.compare(u"Symbol", Qt::CaseInsensitive) == 0
+                                ? kSymbolFontCodePage
+                                : kOtherSymbolFontCodePage;
     }
     currentFont_ = -1;
     resolvedValid_ = false;
@@ -815,6 +895,7 @@ void RtfReader::HandleText(QByteArrayView bytes) {
         return;
     }
     case Dest::Upr:
+    case Dest::Shape:
     case Dest::Text:
         break;
     }
@@ -853,8 +934,25 @@ void RtfReader::HandleText(QByteArrayView bytes) {
 }
 
 void RtfReader::HandleByte(unsigned char byte) {
-    const char c = char(byte);
-    HandleText(QByteArrayView(&c, 1));
+    const int cp = State().codePage;
+    if (State().dest != Dest::Text || IsDoubleByteCodePage(cp)) {
+        const char c = char(byte);
+        HandleText(QByteArrayView(&c, 1));
+        return;
+    }
+    // The common case, one \'hh in a single-byte code page, without a run of its own.
+    if (ConsumeSkip() || !PrepareText() || (byte < 0x20 && byte != '\t'))
+        return;
+    FlushDoubleByte();
+    const char16_t* table = byte < 0x80 || cp == 1251 ? nullptr : SingleByteTable(cp);
+    if (IsSymbolFontCodePage(cp))
+        pending_.append(QChar(SymbolFontChar(cp, byte)));
+    else if (byte < 0x80)
+        pending_.append(QChar(byte));
+    else if (cp == 1251)
+        pending_.append(QChar(Cp1251ToUnicode(byte)));
+    else
+        pending_.append(QChar(table ? table[byte - 0x80] : SingleByteTable(1252)[byte - 0x80]));
 }
 
 void RtfReader::HandleBinary(QByteArrayView bytes) {
@@ -889,6 +987,9 @@ void RtfReader::AppendChar(char16_t c) {
     // Characters that would break the document's structure, or are no text.
     if (c < 0x20 && c != u'\t')
         return;
+    // Word writes a symbol font's bytes as U+F020..U+F0FF.
+    if (c >= 0xF020 && c <= 0xF0FF && IsSymbolFontCodePage(State().codePage))
+        c = SymbolFontChar(State().codePage, static_cast<unsigned char>(c - 0xF000));
     if (c == QChar::ParagraphSeparator || c == 0xFDD0 || c == 0xFDD1 || c == 0xFFFC ||
         c == 0xFFFE || c == 0xFFFF)
         c = 0xFFFD;
@@ -969,7 +1070,12 @@ const RtfCharFormat& RtfReader::Resolve(const CharProps& props) {
     auto it = fonts_.constFind(props.font < 0 ? defaultFont_ : props.font);
     if (it == fonts_.constEnd())
         it = fonts_.constFind(defaultFont_);
-    if (it != fonts_.constEnd()) {
+    // A symbol font's bytes have become the characters they stand for; the font itself is
+    // left out (Linux's stand-in for Symbol is symbol-encoded and would draw none of them),
+    // and they take the default font's family.
+    if (it != fonts_.constEnd() && IsSymbolFontCodePage(it->codePage))
+        it = fonts_.constFind(defaultFont_);
+    if (it != fonts_.constEnd() && !IsSymbolFontCodePage(it->codePage)) {
         f.family = it->family;
         f.hint = it->hint;
     }

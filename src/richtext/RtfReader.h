@@ -42,7 +42,8 @@ public:
     const std::vector<RtfDiagnostic>& Diagnostics() const { return diagnostics_; }
 
 private:
-    enum class Dest { Text, FontTable, ColorTable, Picture, Upr };
+    // Upr: the 8-bit half of \upr; Shape: a shape's properties, whose picture is shown.
+    enum class Dest { Text, FontTable, ColorTable, Picture, Upr, Shape };
 
     struct CharProps {
         int font = -1; // -1: \deff
@@ -158,6 +159,7 @@ private:
     bool contextKnown_ = false;
     bool pageBreakBefore_ = false;
     bool shpPictShown_ = false;
+    bool shapePictureShown_ = false;
 
     bool resolvedValid_ = false;
     CharProps resolvedProps_;

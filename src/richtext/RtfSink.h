@@ -72,11 +72,19 @@ struct RtfBorder {
 };
 
 struct RtfCellDef {
+    enum class VerticalMerge { None, First, Continued }; // \clvmgf, \clvmrg
+    enum class VerticalAlign { Top, Center, Bottom };    // \clvertalt, c, b
     int edge = 0; // \cellx: the cell's right edge, twips from the margin
     RtfBorder top, left, bottom, right;
+    VerticalMerge merge = VerticalMerge::None;
+    VerticalAlign align = VerticalAlign::Top;
+    bool hasShading = false; // \clcbpat
+    QRgb shading = 0;
 };
 
 struct RtfRowFormat {
+    enum class Align { Left, Center, Right }; // \trql, \trqc, \trqr
+    Align align = Align::Left;
     int left = 0; // \trleft
     int gap = 0;  // \trgaph: half the space between cells' text
     std::vector<RtfCellDef> cells;
@@ -98,6 +106,8 @@ public:
     virtual ~RtfSink() = default;
     // The font of text without \f and \fs: the font table's \deff entry at 12 points.
     virtual void SetDefaultFont(const RtfCharFormat& format) = 0;
+    // The distance between default tab stops (\deftab, 720 twips when not given).
+    virtual void SetDefaultTab(int twips) = 0;
     virtual void TableContext(bool inTable) = 0;
     virtual void Text(QStringView text, const RtfCharFormat& format) = 0;
     // True when the picture is shown (it decoded).

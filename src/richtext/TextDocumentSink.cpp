@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QTextOption>
 #include <QTextTable>
 #include <QUrl>
 #include <algorithm>
@@ -19,10 +20,6 @@ constexpr int kMaxMergesPerTable = 2000;
 
 qreal Pixels(int twips) {
     return twips / 15.0;
-}
-
-QTextLength::Type LengthType() {
-    return QTextLength::FixedLength;
 }
 
 QTextFrameFormat::BorderStyle BorderStyleOf(const RtfBorder& border) {
@@ -56,8 +53,28 @@ void ApplyBorders(QTextTableCellFormat& format, const RtfCellDef& def) {
         [&](const QBrush& b) { format.setRightBorderBrush(b); });
 }
 
-bool HasBorder(const RtfCellDef& def) {
-    return def.top.present || def.left.present || def.bottom.present || def.right.present;
+// A cell's own format: its borders, shading and alignment, and the row's gap as padding at
+// the sides only (RTF cells have none above and below their text).
+void ApplyCellFormat(QTextTableCell cell, const RtfCellDef& def, qreal gap) {
+    QTextTableCellFormat format = cell.format().toTableCellFormat();
+    format.setLeftPadding(gap);
+    format.setRightPadding(gap);
+    format.setTopPadding(0);
+    format.setBottomPadding(0);
+    ApplyBorders(format, def);
+    if (def.hasShading)
+        format.setBackground(QBrush(QColor::fromRgb(def.shading)));
+    switch (def.align) {
+    case RtfCellDef::VerticalAlign::Top:
+        break;
+    case RtfCellDef::VerticalAlign::Center:
+        format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+        break;
+    case RtfCellDef::VerticalAlign::Bottom:
+        format.setVerticalAlignment(QTextCharFormat::AlignBottom);
+        break;
+    }
+    cell.setFormat(format);
 }
 
 } // namespace
@@ -65,6 +82,12 @@ bool HasBorder(const RtfCellDef& def) {
 TextDocumentSink::TextDocumentSink(QTextDocument& document, const QTextCursor& cursor,
                                    const QString& fallbackFamily)
     : document_(document), cursor_(cursor), fallbackFamily_(fallbackFamily) {}
+
+void TextDocumentSink::SetDefaultTab(int twips) {
+    QTextOption option = document_.defaultTextOption();
+    option.setTabStopDistance(Pixels(twips));
+    document_.setDefaultTextOption(option);
+}
 
 void TextDocumentSink::SetDefaultFont(const RtfCharFormat& format) {
     QFont font(format.family.isEmpty() ? fallbackFamily_ : format.family);
@@ -141,29 +164,42 @@ const QTextBlockFormat& TextDocumentSink::BlockFormat(const RtfParaFormat& forma
         else
             b.setLineHeight(Pixels(-format.lineSpacing), QTextBlockFormat::FixedHeight);
     }
-    if (!format.tabs.empty()) {
-        QList<QTextOption::Tab> tabs;
-        for (const RtfTabStop& t : format.tabs) {
-            QTextOption::TabType type = QTextOption::LeftTab;
-            QChar delimiter;
-            switch (t.kind) {
-            case RtfTabStop::Kind::Left:
-                break;
-            case RtfTabStop::Kind::Center:
-                type = QTextOption::CenterTab;
-                break;
-            case RtfTabStop::Kind::Right:
-                type = QTextOption::RightTab;
-                break;
-            case RtfTabStop::Kind::Decimal:
-                type = QTextOption::DelimiterTab;
-                delimiter = QLatin1Char(',');
-                break;
-            }
-            tabs.append(QTextOption::Tab(Pixels(t.position), type, delimiter));
+    // RTF measures tab stops from the margin; Qt from where the line starts, which for the
+    // first line is the left indent plus the first-line indent. A hanging first line
+    // (\fi < 0) tabs to the left indent when no stop comes before it, as list items do.
+    const int start = std::max(0, format.leftIndent) + format.firstIndent;
+    QList<QTextOption::Tab> tabs;
+    bool hangingStop = format.firstIndent < 0;
+    for (const RtfTabStop& t : format.tabs) {
+        if (t.position <= start)
+            continue;
+        if (t.position <= format.leftIndent)
+            hangingStop = false;
+        QTextOption::TabType type = QTextOption::LeftTab;
+        QChar delimiter;
+        switch (t.kind) {
+        case RtfTabStop::Kind::Left:
+            break;
+        case RtfTabStop::Kind::Center:
+            type = QTextOption::CenterTab;
+            break;
+        case RtfTabStop::Kind::Right:
+            type = QTextOption::RightTab;
+            break;
+        case RtfTabStop::Kind::Decimal:
+            type = QTextOption::DelimiterTab;
+            delimiter = QLatin1Char(',');
+            break;
         }
-        b.setTabPositions(tabs);
+        tabs.append(QTextOption::Tab(Pixels(t.position - start), type, delimiter));
     }
+    if (hangingStop)
+        tabs.prepend(QTextOption::Tab(Pixels(-format.firstIndent), QTextOption::LeftTab));
+    std::sort(tabs.begin(), tabs.end(), [](const QTextOption::Tab& x, const QTextOption::Tab& y) {
+        return x.position < y.position;
+    });
+    if (!tabs.isEmpty())
+        b.setTabPositions(tabs);
     if (format.pageBreakBefore)
         b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     blockKey_ = format;
@@ -364,13 +400,24 @@ void TextDocumentSink::CloseTable() {
     tableFormat.setBorder(0);
     tableFormat.setBorderCollapse(true);
     tableFormat.setCellSpacing(0);
-    tableFormat.setCellPadding(std::max(1.0, Pixels(rows_.front().format.gap)));
+    tableFormat.setCellPadding(1); // cells without a definition of their own
     tableFormat.setLeftMargin(std::max(0.0, Pixels(tableLeft)));
+    switch (rows_.front().format.align) {
+    case RtfRowFormat::Align::Left:
+        tableFormat.setAlignment(Qt::AlignLeft);
+        break;
+    case RtfRowFormat::Align::Center:
+        tableFormat.setAlignment(Qt::AlignHCenter);
+        break;
+    case RtfRowFormat::Align::Right:
+        tableFormat.setAlignment(Qt::AlignRight);
+        break;
+    }
     QList<QTextLength> widths;
     if (spans) {
         int previous = tableLeft;
         for (int edge : edges) {
-            widths.append(QTextLength(LengthType(), Pixels(edge - previous)));
+            widths.append(QTextLength(QTextLength::FixedLength, Pixels(edge - previous)));
             previous = edge;
         }
     } else {
@@ -382,7 +429,8 @@ void TextDocumentSink::CloseTable() {
         int previous = best->left;
         for (int c = 0; c < columns; ++c) {
             if (c < int(best->cells.size()) && best->cells[c].edge > previous) {
-                widths.append(QTextLength(LengthType(), Pixels(best->cells[c].edge - previous)));
+                widths.append(
+                    QTextLength(QTextLength::FixedLength, Pixels(best->cells[c].edge - previous)));
                 previous = best->cells[c].edge;
             } else {
                 widths.append(QTextLength(QTextLength::VariableLength, 0));
@@ -393,27 +441,85 @@ void TextDocumentSink::CloseTable() {
 
     if (!blockEmpty_)
         cursor_.insertBlock();
-    QTextTable* table = cursor_.insertTable(int(rows_.size()), columns, tableFormat);
-    for (size_t r = 0; r < rows_.size(); ++r)
+    // Qt lays a table out whole, about a millisecond a row: long tables are cut into parts
+    // of kMaxRowsPerTable rows, joined by a block of no height, so that the first paint
+    // lays out only the parts it shows.
+    for (size_t begin = 0; begin < rows_.size(); begin += kMaxRowsPerTable) {
+        if (begin > 0) {
+            QTextBlockFormat joint;
+            joint.setLineHeight(0, QTextBlockFormat::FixedHeight);
+            cursor_.setBlockFormat(joint);
+            QTextCharFormat tiny;
+            tiny.setProperty(QTextFormat::FontPixelSize, 1);
+            cursor_.setBlockCharFormat(tiny);
+        }
+        InsertTablePart(begin, std::min(rows_.size(), begin + kMaxRowsPerTable), columns,
+                        tableFormat, placement, merges);
+    }
+    rows_.clear();
+    blockEmpty_ = true;
+}
+
+void TextDocumentSink::InsertTablePart(
+    size_t begin, size_t end, int columns, const QTextTableFormat& format,
+    const std::vector<std::vector<std::pair<int, int>>>& placement, int merges) {
+    QTextTable* table = cursor_.insertTable(int(end - begin), columns, format);
+    for (size_t r = begin; r < end; ++r)
         for (const auto& cell : placement[r])
             if (cell.second > 1)
-                table->mergeCells(int(r), cell.first, 1, cell.second);
+                table->mergeCells(int(r - begin), cell.first, 1, cell.second);
 
-    for (size_t r = 0; r < rows_.size(); ++r) {
+    // A \clvmrg cell joins the cell above it that has the same columns.
+    auto defOf = [&](size_t r, size_t k) -> const RtfCellDef* {
+        const auto& defs = rows_[r].format.cells;
+        return k < defs.size() ? &defs[k] : nullptr;
+    };
+    std::vector<std::vector<bool>> joinedRows(end - begin);
+    for (size_t r = begin; r < end; ++r)
+        joinedRows[r - begin].assign(placement[r].size(), false);
+    auto joined = [&](size_t r) -> std::vector<bool>& { return joinedRows[r - begin]; };
+    for (size_t r = begin; r < end && merges <= kMaxMergesPerTable; ++r) {
+        for (size_t k = 0; k < placement[r].size(); ++k) {
+            const RtfCellDef* def = defOf(r, k);
+            if (!def || def->merge == RtfCellDef::VerticalMerge::None || joined(r)[k])
+                continue;
+            size_t last = r;
+            for (size_t below = r + 1; below < end; ++below) {
+                const auto& cells = placement[below];
+                const auto it = std::find(cells.begin(), cells.end(), placement[r][k]);
+                const size_t kb = size_t(it - cells.begin());
+                const RtfCellDef* next = it == cells.end() ? nullptr : defOf(below, kb);
+                if (!next || next->merge != RtfCellDef::VerticalMerge::Continued)
+                    break;
+                joined(below)[kb] = true;
+                last = below;
+            }
+            if (last > r) {
+                table->mergeCells(int(r - begin), placement[r][k].first, int(last - r + 1),
+                                  placement[r][k].second);
+                ++merges;
+            }
+        }
+    }
+
+    for (size_t r = begin; r < end; ++r) {
         RowContent& row = rows_[r];
         const auto& cells = placement[r];
         for (size_t c = 0; c < row.cells.size() && !cells.empty(); ++c) {
-            // Cells past the last column share it.
+            // Cells past the last column share it; joined cells add to the one above.
             const size_t slot = std::min(c, cells.size() - 1);
-            QTextTableCell tableCell = table->cellAt(int(r), cells[slot].first);
-            if (c == slot && c < row.format.cells.size() && HasBorder(row.format.cells[c])) {
-                QTextTableCellFormat cellFormat = tableCell.format().toTableCellFormat();
-                ApplyBorders(cellFormat, row.format.cells[c]);
-                tableCell.setFormat(cellFormat);
-            }
+            QTextTableCell tableCell = table->cellAt(int(r - begin), cells[slot].first);
+            const RtfCellDef* def = c == slot ? defOf(r, c) : nullptr;
+            if (def && !joined(r)[slot])
+                ApplyCellFormat(tableCell, *def, Pixels(rows_[r].format.gap));
+            std::vector<Para>& paras = row.cells[c].paras;
+            const bool hasText = std::any_of(paras.begin(), paras.end(),
+                                             [](const Para& p) { return !p.runs.empty(); });
+            if (joined(r)[slot] && !hasText)
+                continue;
             QTextCursor at = tableCell.lastCursorPosition();
-            bool first = c == slot; // the cell is still empty
-            for (Para& para : row.cells[c].paras) {
+            bool first = tableCell.firstPosition() == tableCell.lastPosition();
+            for (Para& para : paras) {
                 if (!first)
                     at.insertBlock();
                 first = false;
@@ -424,18 +530,12 @@ void TextDocumentSink::CloseTable() {
                     at.setBlockCharFormat(para.mark);
             }
         }
-        // Cells with borders but no content still show them.
-        for (size_t c = row.cells.size(); c < cells.size() && c < row.format.cells.size(); ++c) {
-            if (!HasBorder(row.format.cells[c]))
-                continue;
-            QTextTableCell tableCell = table->cellAt(int(r), cells[c].first);
-            QTextTableCellFormat cellFormat = tableCell.format().toTableCellFormat();
-            ApplyBorders(cellFormat, row.format.cells[c]);
-            tableCell.setFormat(cellFormat);
-        }
+        // Cells defined but given no content still show their borders and shading.
+        for (size_t c = row.cells.size(); c < cells.size(); ++c)
+            if (const RtfCellDef* def = defOf(r, c); def && !joined(r)[c])
+                ApplyCellFormat(table->cellAt(int(r - begin), cells[c].first), *def,
+                                Pixels(rows_[r].format.gap));
     }
-    rows_.clear();
     cursor_ = table->lastCursorPosition();
     cursor_.movePosition(QTextCursor::NextBlock);
-    blockEmpty_ = true;
 }

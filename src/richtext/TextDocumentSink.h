@@ -5,6 +5,7 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextTableFormat>
 #include <vector>
 
 class QTextDocument;
@@ -18,6 +19,7 @@ class QTextDocument;
 class TextDocumentSink : public RtfSink {
 public:
     static constexpr int kMaxColumns = 64;
+    static constexpr size_t kMaxRowsPerTable = 50;
     static constexpr int kMaxPictureSide = 8192; // pixels, as shown
 
     // Writes at `cursor`, inside the caller's edit block. `fallbackFamily` is used when
@@ -28,6 +30,7 @@ public:
     static int PixelSize(int halfPoints) { return (2 * halfPoints + 1) / 3; }
 
     void SetDefaultFont(const RtfCharFormat& format) override;
+    void SetDefaultTab(int twips) override;
     void TableContext(bool inTable) override;
     void Text(QStringView text, const RtfCharFormat& format) override;
     bool Picture(const RtfPicture& picture, const RtfCharFormat& format) override;
@@ -60,6 +63,9 @@ private:
     void EndTableParagraph(const RtfParaFormat& format, const RtfCharFormat& mark);
     void EndTableCell();
     void CloseTable();
+    void InsertTablePart(size_t begin, size_t end, int columns, const QTextTableFormat& format,
+                         const std::vector<std::vector<std::pair<int, int>>>& placement,
+                         int merges);
 
     QTextDocument& document_;
     QTextCursor cursor_;

@@ -2,6 +2,7 @@
 #include "richtext/DocumentLoader.h"
 #include "toolkit/Exception.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -154,16 +155,37 @@ TEST(PlainTextFormat, LfOnlyEqualsCrLf) {
     EXPECT_EQ(Blocks(*Load(crlf)), Blocks(*Load(lf)));
 }
 
+TEST(PlainTextFormat, LongTextsKeepEveryLine) {
+    // Past 100 000 lines, lines share blocks, ended by line separators; each is still one.
+    QByteArray text;
+    QStringList lines;
+    for (int i = 0; i < 150001; ++i) {
+        const QByteArray line = i % 7 == 3 ? QByteArray() : "line " + QByteArray::number(i);
+        text += line + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
+        lines << QString::fromLatin1(line);
+    }
+    lines << QString();
+    const auto doc = Load(text);
+    EXPECT_EQ(doc->toPlainText().split(u'\n'), lines);
+    EXPECT_LT(doc->blockCount(), 150001 / 8);
+}
+
 TEST(Detection, ByteOrderMarkBeforeRtfIsSkipped) {
     EXPECT_EQ(Blocks(*Load("\xEF\xBB\xBF{\\rtf1 x}")), QStringList{u"x"_s});
     EXPECT_EQ(Blocks(*Load("{\\rtf1 a\\par b}")), (QStringList{u"a"_s, u"b"_s}));
 }
 
-TEST(RtfDocument, BuiltDetachedWithUndoOff) {
-    const auto doc = Load(Fixture("wordpad_russian.rtf"));
-    EXPECT_FALSE(doc->isUndoRedoEnabled());
-    EXPECT_EQ(doc->availableUndoSteps(), 0);
-    EXPECT_EQ(doc->parent(), nullptr);
+TEST(RtfDocument, BuiltDetachedWithUndoOffAndNotLaidOut) {
+    for (const char* name : {"wordpad_russian.rtf", "word_table.rtf", "pictures.rtf"}) {
+        const auto doc = Load(Fixture(name));
+        EXPECT_FALSE(doc->isUndoRedoEnabled());
+        EXPECT_EQ(doc->availableUndoSteps(), 0);
+        EXPECT_EQ(doc->parent(), nullptr);
+        // QTextDocument makes its layout, as a child, the first time anything asks for it:
+        // nothing in the load may, or a large document would be laid out whole.
+        EXPECT_EQ(doc->findChild<QAbstractTextDocumentLayout*>(), nullptr) << name;
+    }
+    EXPECT_EQ(Load("a\r\nb")->findChild<QAbstractTextDocumentLayout*>(), nullptr);
 }
 
 TEST(RtfDocument, CharacterFormatsFromTheWordPadFixture) {
@@ -220,6 +242,22 @@ TEST(RtfDocument, BlockFormatsFromTheWordPadFixture) {
               QTextFormat::PageBreak_AlwaysBefore);
 }
 
+TEST(RtfDocument, TabStopsAreMeasuredFromTheMargin) {
+    // Qt measures from the start of the line: the first line starts at \li + \fi.
+    const auto doc =
+        Load("{\\rtf1\\pard\\li1440\\fi-720\\tx1440\\tx2160 a\\par"
+             "\\pard\\li720\\fi-360 b\\par\\pard\\li720\\fi360\\tx720\\tx1440 c\\par}");
+    const auto tabs = [&](const QString& text) {
+        QList<qreal> out;
+        for (const QTextOption::Tab& t : BlockWith(*doc, text).blockFormat().tabPositions())
+            out << t.position;
+        return out;
+    };
+    EXPECT_EQ(tabs(u"a"_s), (QList<qreal>{48.0, 96.0}));
+    EXPECT_EQ(tabs(u"b"_s), QList<qreal>{24.0}); // the hanging indent is a stop
+    EXPECT_EQ(tabs(u"c"_s), QList<qreal>{24.0}); // stops before the line's start are gone
+}
+
 TEST(RtfDocument, TableWithWidthsSpansAndBorders) {
     const auto doc = Load(Fixture("word_table.rtf"));
     const auto tables = Tables(*doc);
@@ -249,9 +287,37 @@ TEST(RtfDocument, TableWithWidthsSpansAndBorders) {
     EXPECT_EQ(a1.topBorderBrush().color(), QColor(255, 0, 0));
     EXPECT_EQ(a1.leftBorderStyle(), QTextFrameFormat::BorderStyle_Solid);
     EXPECT_DOUBLE_EQ(a1.leftBorder(), 1.0);
+    EXPECT_DOUBLE_EQ(a1.leftPadding(), 108 / 15.0); // \trgaph, at the sides only
+    EXPECT_DOUBLE_EQ(a1.topPadding(), 0.0);
     const QStringList blocks = Blocks(*doc);
     EXPECT_EQ(blocks.first(), u"before"_s);
     EXPECT_TRUE(blocks.contains(u"after"_s));
+}
+
+TEST(RtfDocument, VerticalMergesShadingAndAlignment) {
+    const auto doc =
+        Load("{\\rtf1{\\colortbl;\\red200\\green200\\blue200;}"
+             "\\trowd\\trqc\\clvmgf\\clvertalc\\clcbpat1\\cellx1500\\cellx3000"
+             "\\intbl a\\cell b\\cell\\row"
+             "\\trowd\\trqc\\clvmrg\\cellx1500\\cellx3000\\intbl\\cell c\\cell\\row"
+             "\\trowd\\trqc\\clvmrg\\cellx1500\\cellx3000\\intbl d\\cell e\\cell\\row}");
+    const auto tables = Tables(*doc);
+    ASSERT_EQ(tables.size(), 1u);
+    QTextTable* t = tables[0];
+    EXPECT_EQ(t->format().alignment(), Qt::AlignHCenter);
+    EXPECT_EQ(t->cellAt(0, 0).rowSpan(), 3);
+    EXPECT_EQ(CellText(t, 0, 0), u"a\u2029d"_s); // text in a joined cell is kept
+    EXPECT_EQ(CellText(t, 1, 1), u"c"_s);
+    EXPECT_EQ(CellText(t, 2, 1), u"e"_s);
+    const QTextCharFormat cell = t->cellAt(0, 0).format();
+    EXPECT_EQ(cell.verticalAlignment(), QTextCharFormat::AlignMiddle);
+    EXPECT_EQ(cell.background().color(), QColor(200, 200, 200));
+}
+
+TEST(RtfDocument, DefaultTabStops) {
+    EXPECT_DOUBLE_EQ(Load("{\\rtf1\\deftab567 x}")->defaultTextOption().tabStopDistance(), 37.8);
+    EXPECT_DOUBLE_EQ(Load("{\\rtf1 x}")->defaultTextOption().tabStopDistance(), 48.0);
+    EXPECT_DOUBLE_EQ(Load("a\tb")->defaultTextOption().tabStopDistance(), 48.0);
 }
 
 TEST(RtfDocument, MalformedTablesKeepTheirText) {
@@ -335,6 +401,14 @@ TEST(LoadDocument, FailuresAreThoseOfTheViewer) {
         EXPECT_EQ(e.Message(), u"Cannot open file "_s + missing);
     }
     EXPECT_THROW(LoadDocument(dir.path(), ViewerFont()), EFOpenError);
+
+    // A read that fails after the open is the control's failure to load.
+    try {
+        LoadDocument(u"/proc/self/mem"_s, ViewerFont());
+        FAIL() << "no exception";
+    } catch (const EOutOfResources& e) {
+        EXPECT_EQ(e.Message(), u"Failed to Load Stream"_s);
+    }
 
     QFile empty(dir.path() + u"/empty.qst"_s);
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));

@@ -53,6 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "\\f1\\'b9\\f2\\'e1\\f3\\'f0\\f4\\'e0\\f5\\'c7\\f6\\'e0}",
                  u"ąαğאاą"_s},
         TextCase{"cpg in the font table", "{\\rtf1{\\fonttbl{\\f0\\cpg866 T;}}\\f0\\'8f}", u"П"_s},
+        TextCase{"symbol fonts draw their glyphs",
+                 "{\\rtf1{\\fonttbl{\\f0\\ftech\\fcharset2 Symbol;}{\\f1\\fnil\\fcharset2 "
+                 "Wingdings;}}\\f0 pa\\'b3\\u-3913?\\f1\\'a7\\'fcA}",
+                 u"πα≥•▪✓A"_s},
         TextCase{"double-byte code page", "{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0}", u"あ"_s},
         TextCase{"unicode with fallback", "{\\rtf1\\uc1\\u1055?\\u1088?}", u"Пр"_s},
         TextCase{"negative unicode and surrogate pair", "{\\rtf1\\u-10179?\\u-8704?\\u-4064?}",
@@ -70,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"raw CR and LF are no text", "{\\rtf1 a\r\nb\rc\nd}", u"abcd"_s},
         TextCase{"bin skipped", "{\\rtf1 a\\bin4 {}\\\\b}", u"ab"_s},
         TextCase{"hidden text", "{\\rtf1 a{\\v hidden}b\\v c\\v0 d}", u"abd"_s},
-        TextCase{"upr shows ud", "{\\rtf1{\\upr{ansi}{\\*\\ud{uni}}}}", u"uni"_s},
+        TextCase{"upr shows ud", "{\\rtf1{\\upr{ansi\\par}{\\*\\ud{uni\\par}}}}", u"uni\n"_s},
         TextCase{"text after the document", "{\\rtf1 a}b", u"a"_s},
         TextCase{"NUL and control bytes", QByteArray("{\\rtf1 a") + '\0' + "b\x01\\'00\\'0dc}",
                  u"abc"_s},
@@ -252,6 +256,16 @@ TEST(ReaderFormatDefault, DeffGivesTheDefaultFont) {
     EXPECT_EQ(r.sink.defaultFont.halfPoints, 24);
 }
 
+TEST(ReaderFormatDefault, SymbolFontTextTakesTheDefaultFamily) {
+    // Linux's Symbol stand-in is symbol-encoded and would draw nothing of the mapped text.
+    const ReadResult r = ReadRtf("{\\rtf1\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}"
+                                 "{\\f3\\ftech\\fcharset2 Symbol;}}\\f3 a}");
+    const auto* run = r.sink.RunWith(u"α"_s);
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->format.family, u"Times New Roman"_s);
+    EXPECT_EQ(run->format.hint, QFont::Serif);
+}
+
 TEST(ReaderFormatDefault, FontNamesAreInTheirCodePage) {
     const ReadResult r = ReadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset204 \\'c0\\'f0\\'e8\\'e0"
                                  "\\'eb;}}\\f0 x}");
@@ -302,6 +316,19 @@ TEST(ReaderParagraphs, ParagraphFormatsFromTheWordPadFixture) {
     EXPECT_EQ(red->format.family, u"Arial"_s);
     EXPECT_TRUE(r.sink.RunWith(u"RTF"_s)->format.strike);
     EXPECT_EQ(r.sink.RunWith(u"2"_s)->format.vertical, RtfCharFormat::VerticalAlign::Super);
+}
+
+TEST(ReaderParagraphs, TheLastParagraphNeedsNoPar) {
+    for (const QByteArray& rtf :
+         {QByteArray("{\\rtf1\\qc\\li720 last}"), QByteArray("{\\rtf1\\qc\\li720 last"),
+          QByteArray("{\\rtf1\\qc\\li720 last{\\b")}) {
+        const ReadResult r = ReadRtf(rtf);
+        const auto finish = r.sink.Of(Kind::Finish);
+        ASSERT_EQ(finish.size(), 1u);
+        EXPECT_EQ(finish[0]->para.align, RtfParaFormat::Align::Center) << rtf.constData();
+        EXPECT_EQ(finish[0]->para.leftIndent, 720);
+        EXPECT_EQ(r.sink.Flat(), u"last"_s);
+    }
 }
 
 TEST(ReaderTables, RowsCellsAndTheirDefinitions) {
@@ -372,6 +399,17 @@ TEST(ReaderPictures, NonShpPictShownWhenTheShpPictIsNot) {
     const auto pics = r.sink.Of(Kind::Picture);
     ASSERT_EQ(pics.size(), 1u);
     EXPECT_EQ(pics[0]->picture.data, QByteArray("\x03\x04"));
+}
+
+TEST(ReaderPictures, FloatingPictureOfAShape) {
+    // Word keeps a floating picture among the shape's properties; \shprslt stands in for it.
+    const ReadResult r = ReadRtf("{\\rtf1 a{\\shp{\\*\\shpinst\\shpleft0{\\sp{\\sn pib}{\\sv"
+                                 "{\\pict\\pngblip 0102}}}{\\sp{\\sn wrap}{\\sv 2}}}{\\shprslt"
+                                 "{\\pict\\wmetafile8 0304} fallback\\par}}b}");
+    EXPECT_EQ(r.sink.Flat(), u"a[P]b"_s);
+    const ReadResult fallback = ReadRtf("{\\rtf1{\\shp{\\*\\shpinst{\\sp{\\sn fillColor}"
+                                        "{\\sv 255}}}{\\shprslt shown}}}");
+    EXPECT_EQ(fallback.sink.Flat(), u"shown"_s);
 }
 
 TEST(ReaderPictures, OddHexAndHiddenPictures) {

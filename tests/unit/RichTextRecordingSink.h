@@ -23,9 +23,11 @@ public:
     };
 
     RtfCharFormat defaultFont;
+    int defaultTab = 0;
     std::vector<Event> events;
 
     void SetDefaultFont(const RtfCharFormat& f) override { defaultFont = f; }
+    void SetDefaultTab(int twips) override { defaultTab = twips; }
     void TableContext(bool inTable) override {
         Event e;
         e.kind = Event::Kind::Context;
