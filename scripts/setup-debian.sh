@@ -11,7 +11,7 @@ packages=(
   # tests: the real X server, a window manager, input and window inspection, screenshots
   xvfb openbox xdotool x11-utils x11-apps x11-xserver-utils imagemagick libjpeg-turbo-progs
   # the RTF reader's fuzzer, and the benchmark's peer
-  clang libclang-rt-14-dev unrtf time
+  clang libclang-rt-14-dev unrtf time python3
 )
 
 missing=()
