@@ -9,7 +9,23 @@ namespace {
 const std::string kAboutTitle = "About";
 }
 
-class About : public MainWindow {};
+class About : public MainWindow {
+protected:
+    // Starts the program and opens the About box by its access key; the box's window id
+    // once its frame is known, or "" (the main window's id is left in mainId).
+    std::string openFramedAbout() {
+        mainId = startAndWait();
+        if (mainId.empty())
+            return {};
+        X().Activate(mainId);
+        X().Key("alt+Cyrillic_o");
+        const std::string id = WaitWindow(kAboutTitle);
+        if (!id.empty())
+            WaitFor([&] { return X().WindowFrameExtents(id).has_value(); });
+        return id;
+    }
+    std::string mainId;
+};
 
 TEST_F(About, OpensByAccessKeyEnterStaysTabEnterCloses) {
     E2E_REQUIRE_FEATURE(LABDESK_E2E_ABOUT, "the About box");
@@ -36,13 +52,9 @@ TEST_F(About, OpensByAccessKeyEnterStaysTabEnterCloses) {
 
 TEST_F(About, MovedClosedByItsCloseBoxAndReopenedWhereLeft) {
     E2E_REQUIRE_FEATURE(LABDESK_E2E_ABOUT, "the About box");
-    const std::string main = startAndWait();
-    ASSERT_FALSE(main.empty());
-    X().Activate(main);
-    X().Key("alt+Cyrillic_o");
-    const std::string id = WaitWindow(kAboutTitle);
+    const std::string id = openFramedAbout();
     ASSERT_FALSE(id.empty());
-    WaitFor([&] { return X().WindowFrameExtents(id).has_value(); });
+    const std::string& main = mainId;
     Pause(300ms);
     const Geometry g = X().WindowGeometry(id);
     const FrameExtents f = *X().WindowFrameExtents(id);
@@ -76,13 +88,9 @@ TEST_F(About, MovedClosedByItsCloseBoxAndReopenedWhereLeft) {
 
 TEST_F(About, IsCentredOnTheScreenByItsOuterSizeAtFirst) {
     E2E_REQUIRE_FEATURE(LABDESK_E2E_ABOUT, "the About box");
-    const std::string main = startAndWait();
-    ASSERT_FALSE(main.empty());
-    X().Activate(main);
-    X().Key("alt+Cyrillic_o");
-    const std::string id = WaitWindow(kAboutTitle);
+    const std::string id = openFramedAbout();
     ASSERT_FALSE(id.empty());
-    WaitFor([&] { return X().WindowFrameExtents(id).has_value(); });
+    const std::string& main = mainId;
     Pause(1s); // a late re-centring
     const Geometry g = X().WindowGeometry(id);
     const FrameExtents f = *X().WindowFrameExtents(id);
