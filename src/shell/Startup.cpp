@@ -1,11 +1,10 @@
 #include "shell/Startup.h"
 
-#include "about/Unit2.h"
 #include "shell/ProgramFolder.h"
+#include "shell/ProgramWindows.h"
 #include "shell/ReportFailure.h"
 #include "toolkit/Application.h"
 #include "toolkit/Font.h"
-#include "viewer/Unit1.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -28,24 +27,12 @@ int RunProgram(TMainForm::ShowRequest request) {
     Application::SetFailureReporter(ReportFailure);
     QApplication::setQuitOnLastWindowClosed(false);
 
-    auto mainForm = std::make_unique<TMainForm>();
-    MainForm = mainForm.get();
-    auto form1 = std::make_unique<TForm1>();
-    Form1 = form1.get();
-    auto aboutBox = std::make_unique<TAboutBox>();
-    AboutBox = aboutBox.get();
-
+    ProgramWindows windows;
+    // The main window shows only now, after all three exist.
     if (!Application::Terminated()) {
         MainForm->ShowAtStartUp(request);
         QApplication::exec();
     }
-
-    AboutBox = nullptr;
-    aboutBox.reset();
-    Form1 = nullptr;
-    form1.reset();
-    MainForm = nullptr;
-    mainForm.reset();
     return 0;
 }
 

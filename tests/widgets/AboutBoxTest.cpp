@@ -61,11 +61,10 @@ protected:
             main->show();
             main->activateWindow();
         }
-        EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(main));
         QTimer::singleShot(0, qApp, [&] {
-            EXPECT_TRUE(QTest::qWaitFor([this] {
-                return about->isVisible() && QApplication::activeWindow() == about.get();
-            }));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [this] { return about->isVisible() && QApplication::activeWindow() == about; }));
             body();
         });
         QTimer guard;
@@ -176,7 +175,7 @@ TEST_F(AboutBoxTest, MemoAndLabelsOverThePicture) {
     createWith(flatPicture(333, 399));
     ASSERT_TRUE(failures.isEmpty());
     about->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(about.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
     const QImage shot = grabClient();
     ASSERT_EQ(shot.size(), QSize(337, 430));
 
@@ -215,7 +214,7 @@ TEST_F(AboutBoxTest, SmallPictureLeavesThePanelFaceAndLargeOneIsCut) {
     ASSERT_TRUE(failures.isEmpty());
     EXPECT_EQ(about->JPEGImage1->geometry(), QRect(3, 2, 200, 150));
     about->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(about.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
     QImage shot = grabClient();
     const QColor face = about->Panel1->palette().color(QPalette::Button);
     EXPECT_LT(distance(shot.pixelColor(100, 100), kPictureColour), 12);
@@ -230,7 +229,7 @@ TEST_F(AboutBoxTest, SmallPictureLeavesThePanelFaceAndLargeOneIsCut) {
     createWith(flatPicture(500, 600));
     EXPECT_EQ(about->JPEGImage1->geometry(), QRect(3, 2, 500, 600));
     about->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(about.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
     shot = grabClient();
     EXPECT_LT(distance(shot.pixelColor(330, 390), kPictureColour), 12) << "up to the cut";
     // Below the panel the dialog's own face shows, not the picture.
@@ -307,10 +306,10 @@ TEST_F(AboutBoxTest, MenuItemShowsItModallyOverTheMainWindow) {
     createWith(flatPicture(40, 30));
     main->show();
     main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
     bool shown = false;
     QTimer::singleShot(0, qApp, [&] {
-        shown = QTest::qWaitFor([this] { return QApplication::activeWindow() == about.get(); });
+        shown = QTest::qWaitFor([this] { return QApplication::activeWindow() == about; });
         EXPECT_TRUE(about->IsShownModally());
         EXPECT_TRUE(main->IsBlocked());
         about->close();
@@ -319,7 +318,7 @@ TEST_F(AboutBoxTest, MenuItemShowsItModallyOverTheMainWindow) {
     EXPECT_TRUE(shown);
     EXPECT_FALSE(about->isVisible());
     EXPECT_FALSE(main->IsBlocked());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == main.get(); }));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == main; }));
 }
 
 TEST_F(AboutBoxTest, KeysAndClosing) {

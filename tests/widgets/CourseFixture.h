@@ -3,6 +3,7 @@
 #include "about/Unit2.h"
 #include "main_window/Main.h"
 #include "shell/ProgramFolder.h"
+#include "shell/ProgramWindows.h"
 #include "toolkit/Application.h"
 #include "viewer/Unit1.h"
 
@@ -29,12 +30,10 @@ protected:
         write("Resource.dat", {});
     }
     void TearDown() override {
-        AboutBox = nullptr;
-        about.reset();
-        Form1 = nullptr;
-        viewer.reset();
-        MainForm = nullptr;
-        main.reset();
+        windows.reset();
+        main = nullptr;
+        viewer = nullptr;
+        about = nullptr;
         Application::SetFailureReporter({});
         SetExecutablePathForTesting({});
     }
@@ -46,17 +45,16 @@ protected:
         f.write(bytes);
     }
     void createWindows() {
-        main = std::make_unique<TMainForm>();
-        MainForm = main.get();
-        viewer = std::make_unique<TForm1>();
-        Form1 = viewer.get();
-        about = std::make_unique<TAboutBox>();
-        AboutBox = about.get();
+        windows = std::make_unique<ProgramWindows>();
+        main = MainForm;
+        viewer = Form1;
+        about = AboutBox;
     }
 
     QTemporaryDir dir;
     QStringList failures;
-    std::unique_ptr<TMainForm> main;
-    std::unique_ptr<TForm1> viewer;
-    std::unique_ptr<TAboutBox> about;
+    std::unique_ptr<ProgramWindows> windows;
+    TMainForm* main = nullptr;
+    TForm1* viewer = nullptr;
+    TAboutBox* about = nullptr;
 };

@@ -48,7 +48,7 @@ protected:
 TEST_F(MainWindowTest, AsCreated) {
     createWindows();
     main->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     EXPECT_TRUE(failures.isEmpty());
     EXPECT_EQ(main->windowTitle(), QString::fromUtf8("Тарвенол"));
     EXPECT_EQ(main->ClientSize(), QSize(476, 163));
@@ -83,7 +83,7 @@ TEST_F(MainWindowTest, AsCreated) {
 TEST_F(MainWindowTest, CentredByOuterSizeAtFirstShowingOnly) {
     createWindows();
     main->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QRect outer = main->frameGeometry();
     EXPECT_EQ(outer.left(), (screen.width() - outer.width()) / 2);
@@ -120,7 +120,7 @@ TEST_F(MainWindowTest, KeyboardSelectionUpdatesLikeTheMouse) {
     createWindows();
     main->show();
     main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
     EXPECT_EQ(QApplication::focusWidget(), main->ListBox1) << "first focus in the list";
     EXPECT_EQ(main->ListBox1->ItemIndex(), -1);
     // Tab with every button disabled stays in the list
@@ -167,7 +167,7 @@ TEST_F(MainWindowTest, EnterPressesAFocusedButtonButDoesNothingInTheList) {
 TEST_F(MainWindowTest, MaximiseAndRestoreSwitchTheLayout) {
     createWindows();
     main->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     main->showMaximized();
     QTRY_VERIFY(main->windowState() & Qt::WindowMaximized);
     QTRY_VERIFY(main->ClientSize().width() > 476);
@@ -209,7 +209,7 @@ TEST_F(MainWindowTest, ExitEndsTheRun) {
     createWindows();
     main->show();
     int code = -1;
-    QTimer::singleShot(0, main.get(), [this] { main->ExitItem->trigger(); });
+    QTimer::singleShot(0, main, [this] { main->ExitItem->trigger(); });
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
     code = QApplication::exec();
     EXPECT_EQ(code, 0);
