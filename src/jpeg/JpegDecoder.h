@@ -43,6 +43,10 @@ inline constexpr qint64 kJpegMaxScanPixels = 6'000'000'000;
 // bound (progressive, 4:4:4, two-pass) needs about 1.08e9 of it; the result and the file's
 // bytes come on top.
 inline constexpr long kJpegMaxMemory = 1'200'000'000;
+// The largest picture file read at all: its bytes are held in memory while it decodes, so
+// together with the above the peak stays under 1.5 GiB. Pictures within the pixel bound
+// are far smaller, even at the highest quality.
+inline constexpr qint64 kJpegMaxFileBytes = 256LL << 20;
 
 // Decodes a whole JPEG file held in memory into an 8-bit indexed picture with a 256-entry
 // colour table: the entries the quantiser chose, the rest black. Refuses files that are not

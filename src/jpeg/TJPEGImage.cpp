@@ -10,7 +10,7 @@ void TJPEGImage::setFileName(const QString& fileName) {
     fileName_ = fileName;
     if (fileName.isEmpty())
         return;
-    const QByteArray bytes = ReadWholeFile(fileName);
+    const QByteArray bytes = ReadWholeFile(fileName, kJpegMaxFileBytes);
     if (bytes.isEmpty())
         return;
     QImage decoded = DecodeJpeg(bytes, *this);

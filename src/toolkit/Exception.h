@@ -33,3 +33,9 @@ class EReadError : public Exception {
 public:
     using Exception::Exception;
 };
+
+// A file is larger than its reader takes.
+class EFileTooLarge : public Exception {
+public:
+    using Exception::Exception;
+};

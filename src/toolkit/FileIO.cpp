@@ -33,6 +33,10 @@ private:
 } // namespace
 
 QByteArray ReadWholeFile(const QString& path) {
+    return ReadWholeFile(path, -1);
+}
+
+QByteArray ReadWholeFile(const QString& path, qint64 maxBytes) {
     const QByteArray native = path.toUtf8();
     // O_NONBLOCK: a FIFO without a writer must not hang the open.
     FileDescriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
@@ -49,6 +53,12 @@ QByteArray ReadWholeFile(const QString& path) {
         if (errno == EWOULDBLOCK || ::flock(fd.get(), LOCK_SH | LOCK_NB) != 0)
             failOpen(path);
     }
+    const auto tooLarge = [&] {
+        return EFileTooLarge(
+            QStringLiteral("File too large: %1 holds more than %2 bytes").arg(path).arg(maxBytes));
+    };
+    if (maxBytes >= 0 && st.st_size > maxBytes)
+        throw tooLarge();
     QByteArray bytes;
     if (st.st_size > 0)
         bytes.reserve(static_cast<qsizetype>(st.st_size));
@@ -63,6 +73,8 @@ QByteArray ReadWholeFile(const QString& path) {
             throw EReadError(QStringLiteral("Stream read error"));
         }
         bytes.append(buffer, n);
+        if (maxBytes >= 0 && bytes.size() > maxBytes) // it grew while we read it
+            throw tooLarge();
     }
     return bytes;
 }

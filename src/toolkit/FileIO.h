@@ -9,6 +9,9 @@
 // EFOpenError "Cannot open file <path>" at once, without blocking; a read that fails
 // after the open raises EReadError.
 QByteArray ReadWholeFile(const QString& path);
+// The same for a file that may hold at most maxBytes: a larger one is refused with
+// EFileTooLarge before its content is read.
+QByteArray ReadWholeFile(const QString& path, qint64 maxBytes);
 
 // True when an entry exists at exactly this path and is not a folder. Any failure
 // of the test counts as "does not exist".

@@ -93,6 +93,25 @@ TEST_F(TJPEGImageTest, MissingFileCannotBeOpened) {
     EXPECT_TRUE(image_->picture().isNull());
 }
 
+TEST_F(TJPEGImageTest, AHugeFileIsRefusedBeforeItIsRead) {
+    // A valid picture padded far past any real one: reading it whole would add its size
+    // to the decoder's own peak. Sparse, so it costs no disk.
+    const QString path = file("Resource.dat", CompressPicture({20, 10}));
+    ASSERT_TRUE(QFile::resize(path, kJpegMaxFileBytes + 1));
+    try {
+        image_->setFileName(path);
+        FAIL() << "no failure";
+    } catch (const EFileTooLarge& e) {
+        EXPECT_EQ(e.Message(), QString("File too large: %1 holds more than %2 bytes")
+                                   .arg(path)
+                                   .arg(kJpegMaxFileBytes));
+    }
+    EXPECT_TRUE(image_->picture().isNull());
+    ASSERT_TRUE(QFile::resize(path, 2000)); // within the limit, the same file decodes
+    EXPECT_NO_THROW(image_->setFileName(path));
+    EXPECT_EQ(image_->picture().size(), QSize(20, 10));
+}
+
 // Red left half, blue right half; the samples sit well inside each half.
 struct PaintCase {
     const char* name;
