@@ -1,6 +1,7 @@
 #include "about/Unit2.h"
 
 #include "forms/AboutBoxLayout.h"
+#include "forms/LayoutText.h"
 #include "jpeg/TJPEGImage.h"
 #include "shell/ProgramFolder.h"
 #include "toolkit/Application.h"
@@ -16,18 +17,14 @@ namespace L = AboutBoxLayout;
 
 namespace {
 
-QString text(const char16_t* s) {
-    return QString::fromUtf16(s);
-}
-
 // A font whose character height the layout gives in pixels at 96 pixels per inch.
 QFont designFont(const char16_t* family, int pixels, FontStyle style) {
-    return MakeFontPx(text(family), qRound(pixels * ScreenDpi() / 96.0), style);
+    return MakeFontPx(LayoutText(family), qRound(pixels * ScreenDpi() / 96.0), style);
 }
 
 TLabel* makeLabel(QWidget* parent, const char* name, const char16_t* caption, QPoint at,
                   QRgb color) {
-    auto* label = new TLabel(parent, text(caption));
+    auto* label = new TLabel(parent, LayoutText(caption));
     label->setObjectName(QLatin1String(name));
     label->move(at);
     label->setFont(
@@ -42,8 +39,8 @@ TLabel* makeLabel(QWidget* parent, const char* name, const char16_t* caption, QP
 
 TAboutBox::TAboutBox() : TForm(TBorderStyle::Dialog, L::ClientSize) {
     setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(text(L::Caption));
-    setFont(MakeFont(text(L::FontFamily), L::FontPoints));
+    setWindowTitle(LayoutText(L::Caption));
+    setFont(MakeFont(LayoutText(L::FontFamily), L::FontPoints));
 
     // Creation order is painting order on the panel: the picture first, then the labels,
     // then the memo.
@@ -85,10 +82,10 @@ TAboutBox::TAboutBox() : TForm(TBorderStyle::Dialog, L::ClientSize) {
     Memo1->SetScrollBars(TMemo::ScrollBars::None);
     QStringList lines;
     for (const char16_t* line : L::Memo1Lines)
-        lines << text(line);
+        lines << LayoutText(line);
     Memo1->SetLines(lines);
 
-    OKButton = new TButton(Client(), text(L::OKButtonCaption));
+    OKButton = new TButton(Client(), LayoutText(L::OKButtonCaption));
     OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setGeometry(L::OKButton);
     OKButton->SetDefault(TButton::Default::Yes);
@@ -102,5 +99,5 @@ TAboutBox::TAboutBox() : TForm(TBorderStyle::Dialog, L::ClientSize) {
 }
 
 void TAboutBox::FormCreate() {
-    JPEGImage1->setFileName(ContentPath(text(L::PictureFile)));
+    JPEGImage1->setFileName(ContentPath(LayoutText(L::PictureFile)));
 }

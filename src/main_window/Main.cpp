@@ -1,6 +1,7 @@
 #include "main_window/Main.h"
 
 #include "about/Unit2.h"
+#include "forms/LayoutText.h"
 #include "forms/MainFormLayout.h"
 #include "main_window/MainLayout.h"
 #include "shell/ProgramFolder.h"
@@ -20,43 +21,37 @@ TMainForm* MainForm = nullptr;
 
 namespace L = MainFormLayout;
 
-namespace {
-QString text(const char16_t* s) {
-    return QString::fromUtf16(s);
-}
-} // namespace
-
 TMainForm::TMainForm() : TForm(TBorderStyle::Single, L::ClientSize) {
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(text(L::Caption));
-    setFont(MakeFont(text(L::FontFamily), L::FontPoints));
+    setWindowTitle(LayoutText(L::Caption));
+    setFont(MakeFont(LayoutText(L::FontFamily), L::FontPoints));
 
     MainMenu1 = new TMainMenu(this);
-    HelpItem = new TMenuItem(MainMenu1, text(L::HelpItemCaption));
-    ExitItem = new TMenuItem(MainMenu1, text(L::ExitItemCaption));
+    HelpItem = new TMenuItem(MainMenu1, LayoutText(L::HelpItemCaption));
+    ExitItem = new TMenuItem(MainMenu1, LayoutText(L::ExitItemCaption));
     MainMenu1->Add(HelpItem);
     MainMenu1->Add(ExitItem);
     SetMenuBar(MainMenu1);
 
     QWidget* client = Client();
-    BitBtn1 = new TBitBtn(client, text(L::BitBtn1Caption));
-    BitBtn2 = new TBitBtn(client, text(L::BitBtn2Caption));
-    BitBtn3 = new TBitBtn(client, text(L::BitBtn3Caption));
+    BitBtn1 = new TBitBtn(client, LayoutText(L::BitBtn1Caption));
+    BitBtn2 = new TBitBtn(client, LayoutText(L::BitBtn2Caption));
+    BitBtn3 = new TBitBtn(client, LayoutText(L::BitBtn3Caption));
     BitBtn1->setGeometry(L::BitBtn1);
     BitBtn2->setGeometry(L::BitBtn2);
     BitBtn3->setGeometry(L::BitBtn3);
     for (TBitBtn* b : {BitBtn1, BitBtn2, BitBtn3})
         b->setEnabled(false);
 
-    GroupBox1 = new TGroupBox(client, text(L::GroupBox1Caption));
-    GroupBox1->setFont(MakeFont(text(L::FontFamily), L::FontPoints));
+    GroupBox1 = new TGroupBox(client, LayoutText(L::GroupBox1Caption));
+    GroupBox1->setFont(MakeFont(LayoutText(L::FontFamily), L::FontPoints));
     QPalette navy = GroupBox1->palette();
     navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
     GroupBox1->setPalette(navy);
     GroupBox1->setGeometry(L::GroupBox1);
 
     ListBox1 = new TListBox(GroupBox1);
-    ListBox1->setFont(MakeFont(text(L::FontFamily), L::FontPoints));
+    ListBox1->setFont(MakeFont(LayoutText(L::FontFamily), L::FontPoints));
     GroupBox1->SetFillControl(ListBox1);
 
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -147,7 +142,7 @@ void TMainForm::ExitItemClick() {
 
 void TMainForm::FormResize() {
     const Qt::WindowStates state = windowState();
-    const QString family = text(L::FontFamily);
+    const QString family = LayoutText(L::FontFamily);
     if (state & Qt::WindowMinimized) {
         // fonts stay as they are
     } else if (state & Qt::WindowMaximized) {

@@ -1,6 +1,7 @@
 #include "viewer/Unit1.h"
 
 #include "forms/Form1Layout.h"
+#include "forms/LayoutText.h"
 #include "toolkit/Application.h"
 #include "toolkit/Font.h"
 #include "toolkit/TLabel.h"
@@ -22,16 +23,10 @@ std::int32_t DragOriginY = 0;
 namespace L = Form1Layout;
 using namespace Unit1;
 
-namespace {
-QString text(const char16_t* s) {
-    return QString::fromUtf16(s);
-}
-} // namespace
-
 TForm1::TForm1() : TForm(TBorderStyle::None, L::ClientSize) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(text(L::Caption));
-    setFont(MakeFont(text(L::FontFamily), L::FontPoints));
+    setWindowTitle(LayoutText(L::Caption));
+    setFont(MakeFont(LayoutText(L::FontFamily), L::FontPoints));
 
     Panel1 = new TPanel(Client());
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -42,10 +37,10 @@ TForm1::TForm1() : TForm(TBorderStyle::None, L::ClientSize) {
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(Panel1);
 
-    Label1 = new TLabel(Panel1, text(L::Label1Caption));
+    Label1 = new TLabel(Panel1, LayoutText(L::Label1Caption));
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(L::Label1);
-    Label1->setFont(MakeFont(text(L::Label1FontFamily), L::Label1FontPoints));
+    Label1->setFont(MakeFont(LayoutText(L::Label1FontFamily), L::Label1FontPoints));
     Label1->SetColor(QColor(L::Label1Color));
     Label1->SetFontColor(QColor(L::Label1FontColor));
 
@@ -54,13 +49,13 @@ TForm1::TForm1() : TForm(TBorderStyle::None, L::ClientSize) {
     RichEdit1->setGeometry(L::RichEdit1);
     // The system's tooltip background.
     RichEdit1->SetColor(QApplication::palette().color(QPalette::ToolTipBase));
-    RichEdit1->setPlainText(text(L::RichEdit1Text));
+    RichEdit1->setPlainText(LayoutText(L::RichEdit1Text));
 
-    SpeedButton1 = new TSpeedButton(Panel1, text(L::SpeedButton1Caption));
+    SpeedButton1 = new TSpeedButton(Panel1, LayoutText(L::SpeedButton1Caption));
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setGeometry(L::SpeedButton1);
-    SpeedButton1->setFont(
-        MakeFont(text(L::SpeedButton1FontFamily), L::SpeedButton1FontPoints, FontStyle::Underline));
+    SpeedButton1->setFont(MakeFont(LayoutText(L::SpeedButton1FontFamily), L::SpeedButton1FontPoints,
+                                   FontStyle::Underline));
 
     SetActiveControl(RichEdit1);
 

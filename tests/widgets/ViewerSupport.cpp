@@ -22,18 +22,12 @@ Course::Course(const QByteArray& catalogue) {
     Write(QStringLiteral("Descript.map"), catalogue);
     SetExecutablePathForTesting(dir_.filePath(QStringLiteral("labdesk")));
     Unit1::Dragging = false;
-    mainForm_ = std::make_unique<TMainForm>();
-    MainForm = mainForm_.get();
-    form1_ = std::make_unique<TForm1>();
-    Form1 = form1_.get();
+    // An empty picture: the About box then has nothing to report at its creation.
+    Write(QStringLiteral("Resource.dat"), {});
+    windows_ = std::make_unique<ProgramWindows>();
 }
 
-Course::~Course() {
-    Form1 = nullptr;
-    form1_.reset();
-    MainForm = nullptr;
-    mainForm_.reset();
-}
+Course::~Course() = default;
 
 QString Course::Path(const QString& name) const {
     return dir_.filePath(name);

@@ -4,6 +4,7 @@
 // the viewer over it, synthetic mouse input with screen positions, and the failure box.
 
 #include "main_window/Main.h"
+#include "shell/ProgramWindows.h"
 #include "viewer/Unit1.h"
 
 #include <QTemporaryDir>
@@ -30,8 +31,7 @@ public:
 
 private:
     QTemporaryDir dir_;
-    std::unique_ptr<TMainForm> mainForm_;
-    std::unique_ptr<TForm1> form1_;
+    std::unique_ptr<ProgramWindows> windows_;
 };
 
 // Runs body once the event loop runs again, from inside whatever modal loop is up by
