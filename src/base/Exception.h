@@ -4,7 +4,7 @@
 #include <exception>
 
 // The program's failures. Every handler simply stops where one arises; the dispatcher
-// catches it and shows its message (see Dispatch.h).
+// (the toolkit's Dispatch) catches it and shows its message.
 class Exception : public std::exception {
 public:
     explicit Exception(QString message);

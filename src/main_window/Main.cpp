@@ -7,6 +7,7 @@
 #include "forms/MainFormLayout.h"
 #include "main_window/MainLayout.h"
 #include "toolkit/Application.h"
+#include "toolkit/ConnectHandler.h"
 #include "toolkit/Font.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TGroupBox.h"
@@ -65,12 +66,12 @@ TMainForm::TMainForm() : TForm(TBorderStyle::Single, L::ClientSize) {
     setTabOrder(BitBtn2, BitBtn3);
     setTabOrder(BitBtn3, ListBox1);
 
-    connect(ExitItem, &QAction::triggered, this, [this] { Dispatch([this] { ExitItemClick(); }); });
-    connect(HelpItem, &QAction::triggered, this, [this] { Dispatch([this] { HelpItemClick(); }); });
-    connect(ListBox1, &TListBox::Click, this, [this] { Dispatch([this] { ListBox1Click(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { Dispatch([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { Dispatch([this] { BitBtn2Click(); }); });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { Dispatch([this] { BitBtn3Click(); }); });
+    ConnectHandler(ExitItem, &QAction::triggered, this, &TMainForm::ExitItemClick);
+    ConnectHandler(HelpItem, &QAction::triggered, this, &TMainForm::HelpItemClick);
+    ConnectHandler(ListBox1, &TListBox::Click, this, &TMainForm::ListBox1Click);
+    ConnectHandler(BitBtn1, &QPushButton::clicked, this, &TMainForm::BitBtn1Click);
+    ConnectHandler(BitBtn2, &QPushButton::clicked, this, &TMainForm::BitBtn2Click);
+    ConnectHandler(BitBtn3, &QPushButton::clicked, this, &TMainForm::BitBtn3Click);
 
     normalSize_ = size();
     Dispatch([this] { FormCreate(); });
@@ -127,9 +128,7 @@ void TMainForm::BitBtn3Click() {
 
 void TMainForm::openDocument(DocumentKind kind) {
     const int i = ListBox1->ItemIndex();
-    Form1->Label1->SetCaption(QLatin1Char(' ') + ListBox1->Items().Text(i));
-    Form1->RichEdit1->LoadFromFile(DocumentPath(*catalogue_, ListBox1->ItemIndex(), kind));
-    Form1->ShowModal();
+    Form1->ShowDocument(ListBox1->Items().Text(i), DocumentPath(*catalogue_, i, kind));
 }
 
 void TMainForm::HelpItemClick() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "course/Catalogue.h"
+#include "main_window/ShowRequest.h"
 #include "toolkit/TForm.h"
 
 #include <memory>
@@ -28,8 +29,6 @@ public:
     TGroupBox* GroupBox1;
     TListBox* ListBox1;
 
-    const Catalogue& Labs() const { return *catalogue_; }
-
     void ExitItemClick();
     void FormCreate();
     void ListBox1Click();
@@ -40,7 +39,6 @@ public:
     void FormResize();
 
     // Shows the window as the program was asked to start: normal, maximised or minimised.
-    enum class ShowRequest { Normal, Maximized, Minimized };
     void ShowAtStartUp(ShowRequest request);
 
 protected:

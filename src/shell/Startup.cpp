@@ -2,6 +2,7 @@
 
 #include "course/ProgramFolder.h"
 #include "course/ReportFailure.h"
+#include "main_window/Main.h"
 #include "shell/ProgramWindows.h"
 #include "toolkit/Application.h"
 #include "toolkit/Font.h"
@@ -12,16 +13,16 @@
 #include <memory>
 #include <unistd.h>
 
-TMainForm::ShowRequest ParseShowRequest(const QByteArray& value) {
+ShowRequest ParseShowRequest(const QByteArray& value) {
     const QByteArray v = value.trimmed().toLower();
     if (v == "maximized" || v == "maximised" || v == "3")
-        return TMainForm::ShowRequest::Maximized;
+        return ShowRequest::Maximized;
     if (v == "minimized" || v == "minimised" || v == "7")
-        return TMainForm::ShowRequest::Minimized;
-    return TMainForm::ShowRequest::Normal;
+        return ShowRequest::Minimized;
+    return ShowRequest::Normal;
 }
 
-int RunProgram(TMainForm::ShowRequest request) {
+int RunProgram(ShowRequest request) {
     InstallFontSubstitutions();
     Application::SetTitle(ApplicationTitleFromPath(ExecutablePath()));
     Application::SetFailureReporter(ReportFailure);
@@ -75,7 +76,7 @@ int ProgramMain(int argc, char** argv) {
         if (x11)
             ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     }
-    const TMainForm::ShowRequest request = ParseShowRequest(qgetenv("LABDESK_SHOW"));
+    const ShowRequest request = ParseShowRequest(qgetenv("LABDESK_SHOW"));
 
     qInstallMessageHandler(messageHandler);
     static char name[] = "labdesk";

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "main_window/Main.h"
+#include "main_window/ShowRequest.h"
 
 #include <QByteArray>
 
 // The show request the program was started with. Linux has no such thing in a process's
 // start-up data, so a launcher passes it as LABDESK_SHOW: "maximized" (or 3) opens the
 // main window maximised, "minimized" (or 7) starts iconified; anything else is normal.
-TMainForm::ShowRequest ParseShowRequest(const QByteArray& value);
+ShowRequest ParseShowRequest(const QByteArray& value);
 
 // Creates the three windows in order, shows the main window, runs the message loop and
 // destroys the windows, the last created first. Expects a QApplication to exist.
-int RunProgram(TMainForm::ShowRequest request);
+int RunProgram(ShowRequest request);
 
 // The program's entry: hands Qt nothing but the program name.
 int ProgramMain(int argc, char** argv);

@@ -45,10 +45,6 @@ int FontPoints(const QFont& font) {
     return PixelsToPoints(font.pixelSize(), ScreenDpi());
 }
 
-QFont WithSizeAndStyle(QFont font, int points, FontStyle style) {
-    return MakeFont(font.family(), points, style);
-}
-
 void InstallFontSubstitutions() {
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),

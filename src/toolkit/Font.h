@@ -28,9 +28,6 @@ QFont MakeFontPx(const QString& family, int pixels, FontStyle style = FontStyle:
 // The size in points of a font made by MakeFont, read back from its pixel size.
 int FontPoints(const QFont& font);
 
-// Sets a font's size (in points) and style, keeping its family.
-QFont WithSizeAndStyle(QFont font, int points, FontStyle style);
-
 // Windows typefaces the layouts name, mapped to metric-compatible Linux families that
 // carry Cyrillic. Call once, before any window exists.
 void InstallFontSubstitutions();

@@ -30,9 +30,7 @@ public:
     QWidget* Client() const { return client_; }
     QSize ClientSize() const;
     void SetMenuBar(QMenuBar* menuBar);
-    QMenuBar* MenuBar() const { return menuBar_; }
 
-    TPosition Position() const { return position_; }
     // The control that takes the focus every time the window is activated.
     void SetActiveControl(QWidget* control) { activeControl_ = control; }
 

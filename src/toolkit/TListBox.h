@@ -23,8 +23,6 @@ public:
     void BeginUpdate();
     void EndUpdate();
 
-    // The number of entries the list can hold (the view counts rows in an int).
-    void SetCapacity(int capacity) { capacity_ = capacity; }
     // The capacity lists made from now on start with (tests make a small one).
     static void SetDefaultCapacity(int capacity);
 

@@ -3,6 +3,7 @@
 #include "forms/Form1Layout.h"
 #include "forms/LayoutText.h"
 #include "toolkit/Application.h"
+#include "toolkit/ConnectHandler.h"
 #include "toolkit/Font.h"
 #include "toolkit/TLabel.h"
 #include "toolkit/TPanel.h"
@@ -59,19 +60,16 @@ TForm1::TForm1() : TForm(TBorderStyle::None, L::ClientSize) {
 
     SetActiveControl(RichEdit1);
 
-    connect(Label1, &TLabel::MouseDown, this,
-            [this](TMouseButton button, TShiftState shift, int x, int y) {
-                Dispatch([&] { Label1MouseDown(Label1, button, shift, x, y); });
-            });
-    connect(Label1, &TLabel::MouseMove, this, [this](TShiftState shift, int x, int y) {
-        Dispatch([&] { Label1MouseMove(Label1, shift, x, y); });
-    });
-    connect(Label1, &TLabel::MouseUp, this,
-            [this](TMouseButton button, TShiftState shift, int x, int y) {
-                Dispatch([&] { Label1MouseUp(Label1, button, shift, x, y); });
-            });
-    connect(SpeedButton1, &QAbstractButton::clicked, this,
-            [this] { Dispatch([this] { SpeedButton1Click(SpeedButton1); }); });
+    ConnectHandler(Label1, &TLabel::MouseDown, this, &TForm1::Label1MouseDown);
+    ConnectHandler(Label1, &TLabel::MouseMove, this, &TForm1::Label1MouseMove);
+    ConnectHandler(Label1, &TLabel::MouseUp, this, &TForm1::Label1MouseUp);
+    ConnectHandler(SpeedButton1, &QAbstractButton::clicked, this, &TForm1::SpeedButton1Click);
+}
+
+void TForm1::ShowDocument(const QString& title, const QString& path) {
+    Label1->SetCaption(QLatin1Char(' ') + title);
+    RichEdit1->LoadFromFile(path);
+    ShowModal();
 }
 
 void TForm1::Label1MouseUp(QObject*, TMouseButton, TShiftState, int, int) {

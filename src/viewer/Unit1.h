@@ -16,6 +16,10 @@ class TForm1 : public TForm {
 public:
     TForm1();
 
+    // Shows a lab's document modally under its title; the window stays hidden when the
+    // file cannot be read (the failure escapes to the caller's dispatcher).
+    void ShowDocument(const QString& title, const QString& path);
+
     TPanel* Panel1;
     TLabel* Label1;
     TRichEdit* RichEdit1;

@@ -100,7 +100,7 @@ TEST(MainLayoutTest, Formulas) {
 }
 
 TEST(ShowRequest, FromTheLauncher) {
-    using R = TMainForm::ShowRequest;
+    using R = ShowRequest;
     EXPECT_EQ(ParseShowRequest("maximized"), R::Maximized);
     EXPECT_EQ(ParseShowRequest("3"), R::Maximized);
     EXPECT_EQ(ParseShowRequest("Minimized"), R::Minimized);

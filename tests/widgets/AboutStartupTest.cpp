@@ -47,7 +47,7 @@ TEST(AboutStartup, BothFailuresBeforeTheMainWindowThenTheRunGoesOn) {
     });
     poll.start();
 
-    EXPECT_EQ(RunProgram(TMainForm::ShowRequest::Normal), 0);
+    EXPECT_EQ(RunProgram(ShowRequest::Normal), 0);
     EXPECT_EQ(seen, (QStringList{"Cannot open file " + dir.filePath("Descript.map") + ".",
                                  "Cannot open file " + dir.filePath("Resource.dat") + ".",
                                  "main window"}));
