@@ -18,17 +18,17 @@ namespace L = AboutBoxLayout;
 namespace {
 
 // A font whose character height the layout gives in pixels at 96 pixels per inch.
-QFont designFont(const char16_t* family, int pixels, FontStyle style) {
+QFont DesignFont(const char16_t* family, int pixels, FontStyle style) {
     return MakeFontPx(LayoutText(family), qRound(pixels * ScreenDpi() / 96.0), style);
 }
 
-TLabel* makeLabel(QWidget* parent, const char* name, const char16_t* caption, QPoint at,
+TLabel* MakeLabel(QWidget* parent, const char* name, const char16_t* caption, QPoint at,
                   QRgb color) {
     auto* label = new TLabel(parent, LayoutText(caption));
     label->setObjectName(QLatin1String(name));
     label->move(at);
     label->setFont(
-        designFont(L::LabelFontFamily, L::LabelFontPixels, FontStyle::Bold | FontStyle::Italic));
+        DesignFont(L::LabelFontFamily, L::LabelFontPixels, FontStyle::Bold | FontStyle::Italic));
     label->SetFontColor(QColor(color));
     label->SetBackground(TLabel::Background::Transparent);
     label->SetAutoSize(TLabel::AutoSize::On);
@@ -61,13 +61,13 @@ TAboutBox::TAboutBox() : TForm(TBorderStyle::Dialog, L::ClientSize) {
     JPEGImage1->NoSmooth = false;
     JPEGImage1->OnePass = false;
     JPEGImage1->ProgressStep = L::JPEGImage1ProgressStep;
-    JPEGImage1->setAutoSize(true);
-    JPEGImage1->setStretch(true);
+    JPEGImage1->SetAutoSize(TJPEGImage::AutoSize::On);
+    JPEGImage1->SetStretch(TJPEGImage::Stretch::On);
 
-    Label1 = makeLabel(Panel1, "Label1", L::Label1Caption, L::Label1, L::Label1FontColor);
-    Label2 = makeLabel(Panel1, "Label2", L::Label2Caption, L::Label2, L::CreditsFontColor);
-    Label3 = makeLabel(Panel1, "Label3", L::Label3Caption, L::Label3, L::CreditsFontColor);
-    Label4 = makeLabel(Panel1, "Label4", L::Label4Caption, L::Label4, L::CreditsFontColor);
+    Label1 = MakeLabel(Panel1, "Label1", L::Label1Caption, L::Label1, L::Label1FontColor);
+    Label2 = MakeLabel(Panel1, "Label2", L::Label2Caption, L::Label2, L::CreditsFontColor);
+    Label3 = MakeLabel(Panel1, "Label3", L::Label3Caption, L::Label3, L::CreditsFontColor);
+    Label4 = MakeLabel(Panel1, "Label4", L::Label4Caption, L::Label4, L::CreditsFontColor);
 
     Memo1 = new TMemo(Panel1);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -76,7 +76,7 @@ TAboutBox::TAboutBox() : TForm(TBorderStyle::Dialog, L::ClientSize) {
     Memo1->SetColor(QColor(L::Memo1Color));
     Memo1->SetFontColor(QColor(L::Memo1FontColor));
     Memo1->setFont(
-        designFont(L::Memo1FontFamily, L::Memo1FontPixels, FontStyle::Bold | FontStyle::Italic));
+        DesignFont(L::Memo1FontFamily, L::Memo1FontPixels, FontStyle::Bold | FontStyle::Italic));
     Memo1->SetReadOnly(TMemo::ReadOnly::Yes);
     Memo1->SetWordWrap(TMemo::WordWrap::On);
     Memo1->SetScrollBars(TMemo::ScrollBars::None);
@@ -99,5 +99,5 @@ TAboutBox::TAboutBox() : TForm(TBorderStyle::Dialog, L::ClientSize) {
 }
 
 void TAboutBox::FormCreate() {
-    JPEGImage1->setFileName(ContentPath(LayoutText(L::PictureFile)));
+    JPEGImage1->SetFileName(ContentPath(LayoutText(L::PictureFile)));
 }

@@ -26,7 +26,7 @@ private:
     int fd_;
 };
 
-[[noreturn]] void failOpen(const QString& path) {
+[[noreturn]] void FailOpen(const QString& path) {
     throw EFOpenError(QStringLiteral("Cannot open file %1").arg(path));
 }
 
@@ -41,17 +41,17 @@ QByteArray ReadWholeFile(const QString& path, qint64 maxBytes) {
     // O_NONBLOCK: a FIFO without a writer must not hang the open.
     FileDescriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0)
-        failOpen(path);
+        FailOpen(path);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        failOpen(path);
+        FailOpen(path);
     // "No sharing": while we hold the file, nobody else holds a lock on it, and a file
     // somebody else holds locked is refused.
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         // A read-only descriptor on some file systems refuses an exclusive lock;
         // a shared one still tells whether another process holds it exclusively.
         if (errno == EWOULDBLOCK || ::flock(fd.get(), LOCK_SH | LOCK_NB) != 0)
-            failOpen(path);
+            FailOpen(path);
     }
     const auto tooLarge = [&] {
         return EFileTooLarge(

@@ -74,13 +74,13 @@ QByteArrayView Catalogue::BaseNameFor(QByteArrayView title) const {
 
 namespace {
 
-bool entryExists(const QString& path) {
+bool EntryExists(const QString& path) {
     struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
 // Finds a folder entry whose name equals the given one without regard to case.
-QString matchIgnoringCase(const QString& folder, const QString& name) {
+QString MatchIgnoringCase(const QString& folder, const QString& name) {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return {};
     const QStringList entries = QDir(folder).entryList(
@@ -98,7 +98,7 @@ QString ResolveContentName(QByteArrayView cp1251Name) {
     bytes.replace('\\', '/');
     const QString name = DecodeCp1251(bytes);
     const QString exact = ContentPath(name);
-    if (entryExists(exact) || ProgramFolder().isEmpty())
+    if (EntryExists(exact) || ProgramFolder().isEmpty())
         return exact;
     // Course folders copied from Windows often differ in letter case from the catalogue.
     QString resolved = ProgramFolder();
@@ -106,8 +106,8 @@ QString ResolveContentName(QByteArrayView cp1251Name) {
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const QString& part = parts[i];
         QString next = resolved + part;
-        if (!entryExists(next)) {
-            const QString match = matchIgnoringCase(resolved, part);
+        if (!EntryExists(next)) {
+            const QString match = MatchIgnoringCase(resolved, part);
             if (match.isEmpty())
                 return exact;
             next = resolved + match;

@@ -6,7 +6,7 @@
 
 namespace {
 
-QString& testExecutable() {
+QString& TestExecutable() {
     static QString path;
     return path;
 }
@@ -19,8 +19,8 @@ QString& folder() {
 } // namespace
 
 QString ExecutablePath() {
-    if (!testExecutable().isEmpty())
-        return testExecutable();
+    if (!TestExecutable().isEmpty())
+        return TestExecutable();
     char buffer[PATH_MAX + 1];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, PATH_MAX);
     if (n <= 0)
@@ -29,7 +29,7 @@ QString ExecutablePath() {
 }
 
 void SetExecutablePathForTesting(const QString& path) {
-    testExecutable() = path;
+    TestExecutable() = path;
 }
 
 QString FolderOfPath(const QString& path) {

@@ -37,19 +37,19 @@ struct Decoder {
     jpeg_progress_mgr progress;
 };
 
-ErrorManager& errorsOf(j_common_ptr cinfo) {
+ErrorManager& ErrorsOf(j_common_ptr cinfo) {
     return *reinterpret_cast<ErrorManager*>(cinfo->err);
 }
 
-[[noreturn]] void stop(j_common_ptr cinfo, Stop why) {
-    errorsOf(cinfo).failure.stop = why;
-    std::longjmp(errorsOf(cinfo).jump, 1);
+[[noreturn]] void StopDecoding(j_common_ptr cinfo, Stop why) {
+    ErrorsOf(cinfo).failure.stop = why;
+    std::longjmp(ErrorsOf(cinfo).jump, 1);
 }
 
 // Keeps the template and the parameters of the message the library has just raised, as its
 // own format_message would pick them.
-[[noreturn]] void stopWithLibraryMessage(j_common_ptr cinfo) {
-    ErrorManager& err = errorsOf(cinfo);
+[[noreturn]] void StopWithLibraryMessage(j_common_ptr cinfo) {
+    ErrorManager& err = ErrorsOf(cinfo);
     const jpeg_error_mgr& e = err.pub;
     Failure& f = err.failure;
     const int code = e.msg_code;
@@ -66,33 +66,33 @@ ErrorManager& errorsOf(j_common_ptr cinfo) {
         f.format = e.jpeg_message_table[0];
         f.numbers[0] = code;
     }
-    stop(cinfo, Stop::LibraryMessage);
+    StopDecoding(cinfo, Stop::LibraryMessage);
 }
 
-void errorExit(j_common_ptr cinfo) {
-    stopWithLibraryMessage(cinfo);
+void ErrorExit(j_common_ptr cinfo) {
+    StopWithLibraryMessage(cinfo);
 }
 
 // Level -1 is a warning: damaged data the library could step over. The first one ends
 // decoding, so a damaged picture is never shown. Trace messages (levels 0 and up) are dropped.
-void emitMessage(j_common_ptr cinfo, int msgLevel) {
+void EmitMessage(j_common_ptr cinfo, int msgLevel) {
     if (msgLevel < 0)
-        stopWithLibraryMessage(cinfo);
+        StopWithLibraryMessage(cinfo);
 }
 
-void outputMessage(j_common_ptr) {}
+void OutputMessage(j_common_ptr) {}
 
 // Called while the input is absorbed, at least once per scan after its SOS marker is read:
 // refuses the scan past the limit before the library spends time on it.
-void monitorProgress(j_common_ptr cinfo) {
+void MonitorProgress(j_common_ptr cinfo) {
     const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
     if (d->input_scan_number > kJpegMaxScans)
-        stop(cinfo, Stop::TooManyScans);
+        StopDecoding(cinfo, Stop::TooManyScans);
     if (qint64(d->input_scan_number) * d->image_width * d->image_height > kJpegMaxScanPixels)
-        stop(cinfo, Stop::TooMuchScanning);
+        StopDecoding(cinfo, Stop::TooMuchScanning);
 }
 
-J_DCT_METHOD dctMethodFor(TJPEGDCTMethod method) {
+J_DCT_METHOD DctMethodFor(TJPEGDCTMethod method) {
     switch (method) {
     case TJPEGDCTMethod::IFast:
         return JDCT_IFAST;
@@ -104,7 +104,7 @@ J_DCT_METHOD dctMethodFor(TJPEGDCTMethod method) {
     return JDCT_ISLOW;
 }
 
-J_DITHER_MODE ditherModeFor(TJPEGDither dither) {
+J_DITHER_MODE DitherModeFor(TJPEGDither dither) {
     switch (dither) {
     case TJPEGDither::None:
         return JDITHER_NONE;
@@ -122,7 +122,7 @@ J_DITHER_MODE ditherModeFor(TJPEGDither dither) {
 
 // Creates the decompressor, reads the header, checks the picture against the limits and sets
 // the decoding parameters. Nothing large is allocated yet.
-bool readHeader(Decoder& d, const unsigned char* data, unsigned long size,
+bool ReadHeader(Decoder& d, const unsigned char* data, unsigned long size,
                 const TJPEGSettings& settings) {
     if (setjmp(d.err.jump) != 0)
         return false;
@@ -138,13 +138,13 @@ bool readHeader(Decoder& d, const unsigned char* data, unsigned long size,
     case JCS_YCbCr:
         break;
     default: // CMYK, YCCK, or a component count the picture cannot show
-        stop(reinterpret_cast<j_common_ptr>(&d.cinfo), Stop::ColourSpace);
+        StopDecoding(reinterpret_cast<j_common_ptr>(&d.cinfo), Stop::ColourSpace);
     }
 
     d.cinfo.quantize_colors = TRUE;
     d.cinfo.desired_number_of_colors = static_cast<int>(settings.NumOfColors);
-    d.cinfo.dct_method = dctMethodFor(settings.DCTMethod);
-    d.cinfo.dither_mode = ditherModeFor(settings.Dither);
+    d.cinfo.dct_method = DctMethodFor(settings.DCTMethod);
+    d.cinfo.dither_mode = DitherModeFor(settings.Dither);
     d.cinfo.two_pass_quantize = settings.OnePass ? FALSE : TRUE;
     if (settings.GrayScale)
         d.cinfo.out_color_space = JCS_GRAYSCALE;
@@ -158,12 +158,12 @@ bool readHeader(Decoder& d, const unsigned char* data, unsigned long size,
     }
     jpeg_calc_output_dimensions(&d.cinfo);
     if (static_cast<qint64>(d.cinfo.output_width) * d.cinfo.output_height > kJpegMaxPixels)
-        stop(reinterpret_cast<j_common_ptr>(&d.cinfo), Stop::TooLarge);
+        StopDecoding(reinterpret_cast<j_common_ptr>(&d.cinfo), Stop::TooLarge);
     return true;
 }
 
 // Decodes every row into the caller's buffer and copies out the colour map.
-bool decompress(Decoder& d, uchar* bits, qsizetype bytesPerLine, QRgb (&palette)[256]) {
+bool Decompress(Decoder& d, uchar* bits, qsizetype bytesPerLine, QRgb (&palette)[256]) {
     if (setjmp(d.err.jump) != 0)
         return false;
     jpeg_start_decompress(&d.cinfo); // two-pass: the first pass reads the whole file here
@@ -194,7 +194,7 @@ bool decompress(Decoder& d, uchar* bits, qsizetype bytesPerLine, QRgb (&palette)
     return true;
 }
 
-QString messageFor(const Decoder& d) {
+QString MessageFor(const Decoder& d) {
     const Failure& f = d.err.failure;
     switch (f.stop) {
     case Stop::ColourSpace:
@@ -235,16 +235,16 @@ QImage DecodeJpeg(QByteArrayView bytes, const TJPEGSettings& settings) {
     Decoder d;
     std::memset(&d, 0, sizeof d);
     d.cinfo.err = jpeg_std_error(&d.err.pub);
-    d.err.pub.error_exit = errorExit;
-    d.err.pub.emit_message = emitMessage;
-    d.err.pub.output_message = outputMessage;
+    d.err.pub.error_exit = ErrorExit;
+    d.err.pub.emit_message = EmitMessage;
+    d.err.pub.output_message = OutputMessage;
     d.err.pub.trace_level = 0;
-    d.progress.progress_monitor = monitorProgress;
+    d.progress.progress_monitor = MonitorProgress;
     DecoderGuard guard(d);
 
-    if (!readHeader(d, reinterpret_cast<const unsigned char*>(bytes.data()),
+    if (!ReadHeader(d, reinterpret_cast<const unsigned char*>(bytes.data()),
                     static_cast<unsigned long>(bytes.size()), settings))
-        throw EJPEGException(messageFor(d));
+        throw EJPEGException(MessageFor(d));
 
     QImage picture(static_cast<int>(d.cinfo.output_width), static_cast<int>(d.cinfo.output_height),
                    QImage::Format_Indexed8);
@@ -253,8 +253,8 @@ QImage DecodeJpeg(QByteArrayView bytes, const TJPEGSettings& settings) {
                                  .arg(d.cinfo.output_width)
                                  .arg(d.cinfo.output_height));
     QRgb palette[256];
-    if (!decompress(d, picture.bits(), picture.bytesPerLine(), palette))
-        throw EJPEGException(messageFor(d));
+    if (!Decompress(d, picture.bits(), picture.bytesPerLine(), palette))
+        throw EJPEGException(MessageFor(d));
     picture.setColorTable(QList<QRgb>(palette, palette + 256));
     return picture;
 }

@@ -9,6 +9,7 @@
 #include "toolkit/Application.h"
 #include "toolkit/ConnectHandler.h"
 #include "toolkit/Font.h"
+#include "toolkit/PaletteColor.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TGroupBox.h"
 #include "toolkit/TListBox.h"
@@ -46,9 +47,7 @@ TMainForm::TMainForm() : TForm(TBorderStyle::Single, L::ClientSize) {
 
     GroupBox1 = new TGroupBox(client, LayoutText(L::GroupBox1Caption));
     GroupBox1->setFont(MakeFont(LayoutText(L::FontFamily), L::FontPoints));
-    QPalette navy = GroupBox1->palette();
-    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    GroupBox1->setPalette(navy);
+    SetPaletteColor(*GroupBox1, QPalette::WindowText, QColor(0, 0, 128));
     GroupBox1->setGeometry(L::GroupBox1);
 
     ListBox1 = new TListBox(GroupBox1);
@@ -96,7 +95,7 @@ void TMainForm::FormCreate() {
         items.Add(catalogue_->TitleAt(i));
 }
 
-TBitBtn* TMainForm::buttonFor(DocumentKind kind) const {
+TBitBtn* TMainForm::ButtonFor(DocumentKind kind) const {
     switch (kind) {
     case DocumentKind::Theory:
         return BitBtn1;
@@ -113,20 +112,20 @@ void TMainForm::ListBox1Click() {
     if (i < 0 || i >= ListBox1->Items().Count() || !catalogue_)
         return;
     for (DocumentKind kind : {DocumentKind::Theory, DocumentKind::Tasks, DocumentKind::Questions})
-        buttonFor(kind)->setEnabled(FileExists(DocumentPath(*catalogue_, i, kind)));
+        ButtonFor(kind)->setEnabled(FileExists(DocumentPath(*catalogue_, i, kind)));
 }
 
 void TMainForm::BitBtn1Click() {
-    openDocument(DocumentKind::Theory);
+    OpenDocument(DocumentKind::Theory);
 }
 void TMainForm::BitBtn2Click() {
-    openDocument(DocumentKind::Tasks);
+    OpenDocument(DocumentKind::Tasks);
 }
 void TMainForm::BitBtn3Click() {
-    openDocument(DocumentKind::Questions);
+    OpenDocument(DocumentKind::Questions);
 }
 
-void TMainForm::openDocument(DocumentKind kind) {
+void TMainForm::OpenDocument(DocumentKind kind) {
     const int i = ListBox1->ItemIndex();
     Form1->ShowDocument(ListBox1->Items().Text(i), DocumentPath(*catalogue_, i, kind));
 }

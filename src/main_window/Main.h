@@ -47,8 +47,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void openDocument(DocumentKind kind);
-    TBitBtn* buttonFor(DocumentKind kind) const;
+    void OpenDocument(DocumentKind kind);
+    TBitBtn* ButtonFor(DocumentKind kind) const;
 
     std::unique_ptr<Catalogue> catalogue_;
     QSize normalSize_;

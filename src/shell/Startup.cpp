@@ -43,7 +43,7 @@ bool constructingApplication = false;
 
 // Qt's messages stay quiet while the platform starts; a platform that cannot start is
 // reported in one line, and the program ends without a core dump.
-void messageHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+void MessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtFatalMsg) {
         if (constructingApplication)
             std::fputs("labdesk: cannot start: no usable display (check DISPLAY or "
@@ -78,7 +78,7 @@ int ProgramMain(int argc, char** argv) {
     }
     const ShowRequest request = ParseShowRequest(qgetenv("LABDESK_SHOW"));
 
-    qInstallMessageHandler(messageHandler);
+    qInstallMessageHandler(MessageHandler);
     static char name[] = "labdesk";
     char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : name, nullptr};
     int qtArgc = 1;

@@ -13,12 +13,12 @@
 
 namespace {
 
-QString& titleStorage() {
+QString& TitleStorage() {
     static QString title;
     return title;
 }
 
-Application::FailureReporter& reporterStorage() {
+Application::FailureReporter& ReporterStorage() {
     static Application::FailureReporter reporter;
     return reporter;
 }
@@ -26,7 +26,7 @@ Application::FailureReporter& reporterStorage() {
 bool terminated = false;
 int signalPipe[2] = {-1, -1};
 
-void onSignal(int) {
+void OnSignal(int) {
     const char c = 1;
     // Only async-signal-safe work here: wake the event loop.
     [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &c, 1);
@@ -37,20 +37,20 @@ void onSignal(int) {
 namespace Application {
 
 void SetTitle(const QString& title) {
-    titleStorage() = title;
+    TitleStorage() = title;
 }
 const QString& Title() {
-    return titleStorage();
+    return TitleStorage();
 }
 
 void SetFailureReporter(FailureReporter reporter) {
-    reporterStorage() = std::move(reporter);
+    ReporterStorage() = std::move(reporter);
 }
 
 void HandleFailure(const QString& message) {
     try {
-        if (reporterStorage())
-            reporterStorage()(message);
+        if (ReporterStorage())
+            ReporterStorage()(message);
         else
             ShowFailureBox(message);
     } catch (...) {
@@ -93,7 +93,7 @@ void InstallTerminationSignals() {
         Terminate();
     });
     struct sigaction action {};
-    action.sa_handler = onSignal;
+    action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int sig : {SIGTERM, SIGINT, SIGHUP})

@@ -7,7 +7,7 @@
 namespace {
 
 // Nearest integer of num / den, halves away from zero (den > 0).
-int divRound(long long num, long long den) {
+int DivRound(long long num, long long den) {
     const long long q = (std::llabs(num) * 2 + den) / (den * 2);
     return int(num < 0 ? -q : q);
 }
@@ -15,10 +15,10 @@ int divRound(long long num, long long den) {
 } // namespace
 
 int PointsToPixels(int points, int dpi) {
-    return divRound(1LL * points * dpi, 72);
+    return DivRound(1LL * points * dpi, 72);
 }
 int PixelsToPoints(int pixels, int dpi) {
-    return divRound(1LL * pixels * 72, dpi);
+    return DivRound(1LL * pixels * 72, dpi);
 }
 
 int ScreenDpi() {

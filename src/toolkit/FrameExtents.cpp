@@ -10,7 +10,7 @@
 
 namespace {
 
-xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
+xcb_atom_t InternAtom(xcb_connection_t* c, const char* name) {
     xcb_intern_atom_reply_t* reply =
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
@@ -18,7 +18,7 @@ xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
     return atom;
 }
 
-std::optional<QMargins> readExtents(xcb_connection_t* c, xcb_window_t window, xcb_atom_t atom) {
+std::optional<QMargins> ReadExtents(xcb_connection_t* c, xcb_window_t window, xcb_atom_t atom) {
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         c, xcb_get_property(c, 0, window, atom, XCB_ATOM_CARDINAL, 0, 4), nullptr);
     std::optional<QMargins> result;
@@ -31,8 +31,8 @@ std::optional<QMargins> readExtents(xcb_connection_t* c, xcb_window_t window, xc
 }
 
 // True when the running window manager lists the request among those it supports.
-bool supported(xcb_connection_t* c, xcb_window_t root, xcb_atom_t request) {
-    const xcb_atom_t list = internAtom(c, "_NET_SUPPORTED");
+bool Supported(xcb_connection_t* c, xcb_window_t root, xcb_atom_t request) {
+    const xcb_atom_t list = InternAtom(c, "_NET_SUPPORTED");
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         c, xcb_get_property(c, 0, root, list, XCB_ATOM_ATOM, 0, 4096), nullptr);
     bool found = false;
@@ -56,15 +56,15 @@ std::optional<QMargins> RequestFrameExtents(QWidget* window) {
     if (!c)
         return std::nullopt;
     const xcb_window_t id = xcb_window_t(window->winId());
-    const xcb_atom_t request = internAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = internAtom(c, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t request = InternAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = InternAtom(c, "_NET_FRAME_EXTENTS");
     if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE)
         return std::nullopt;
-    if (auto known = readExtents(c, id, extents))
+    if (auto known = ReadExtents(c, id, extents))
         return known;
 
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    if (!supported(c, screen->root, request))
+    if (!Supported(c, screen->root, request))
         return std::nullopt; // no window manager, or one that would not answer
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
@@ -79,7 +79,7 @@ std::optional<QMargins> RequestFrameExtents(QWidget* window) {
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < 250) {
-        if (auto answer = readExtents(c, id, extents))
+        if (auto answer = ReadExtents(c, id, extents))
             return answer;
         QThread::msleep(2);
     }

@@ -6,7 +6,7 @@
 
 namespace {
 
-bool isEnter(const QKeyEvent& event) {
+bool IsEnter(const QKeyEvent& event) {
     const int key = event.key();
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
     return (key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier;
@@ -22,10 +22,10 @@ TButton::TButton(QWidget* parent, const QString& caption) : QPushButton(caption,
     QPushButton::setDefault(false);
     setFocusPolicy(Qt::StrongFocus);
     // Connected first, so the window's result is set before any handler of the click runs.
-    connect(this, &QAbstractButton::clicked, this, &TButton::applyModalResult);
+    connect(this, &QAbstractButton::clicked, this, &TButton::ApplyModalResult);
 }
 
-void TButton::applyModalResult() {
+void TButton::ApplyModalResult() {
     if (modalResult_ == mrNone)
         return;
     if (auto* form = qobject_cast<TForm*>(window()))
@@ -47,7 +47,7 @@ void TButton::SetDefault(Default value) {
 }
 
 void TButton::keyPressEvent(QKeyEvent* event) {
-    if (isEnter(*event)) {
+    if (IsEnter(*event)) {
         event->accept();
         click();
         return;
@@ -59,7 +59,7 @@ bool TButton::eventFilter(QObject* watched, QEvent* event) {
     if (watched == watchedWindow_ && event->type() == QEvent::KeyPress &&
         default_ == Default::Yes) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (isEnter(*key) && isVisible() && isEnabled()) {
+        if (IsEnter(*key) && isVisible() && isEnabled()) {
             key->accept();
             click();
             return true;

@@ -24,7 +24,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void applyModalResult();
+    void ApplyModalResult();
 
     int modalResult_ = 0;
     Default default_ = Default::No;

@@ -15,12 +15,12 @@
 
 namespace {
 
-std::vector<QPointer<TForm>>& modalStack() {
+std::vector<QPointer<TForm>>& ModalStack() {
     static std::vector<QPointer<TForm>> stack;
     return stack;
 }
 
-Qt::WindowFlags flagsFor(TBorderStyle border) {
+Qt::WindowFlags FlagsFor(TBorderStyle border) {
     switch (border) {
     case TBorderStyle::None:
         return Qt::Window | Qt::FramelessWindowHint;
@@ -37,7 +37,7 @@ Qt::WindowFlags flagsFor(TBorderStyle border) {
 } // namespace
 
 TForm::TForm(TBorderStyle border, QSize clientSize)
-    : QWidget(nullptr, flagsFor(border)), client_(new QWidget(this)), border_(border) {
+    : QWidget(nullptr, FlagsFor(border)), client_(new QWidget(this)), border_(border) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAttribute(Qt::WA_QuitOnClose, false);
     client_->setObjectName(QStringLiteral("Client"));
@@ -57,11 +57,11 @@ void TForm::SetMenuBar(QMenuBar* menuBar) {
     const QSize clientSize = ClientSize();
     menuBar_ = menuBar;
     menuBar_->setParent(this);
-    layOutFrame();
+    LayOutFrame();
     resize(clientSize.width(), clientSize.height() + menuBar_->sizeHint().height());
 }
 
-void TForm::layOutFrame() {
+void TForm::LayOutFrame() {
     int top = 0;
     if (menuBar_) {
         top = menuBar_->heightForWidth(width());
@@ -73,7 +73,7 @@ void TForm::layOutFrame() {
 }
 
 void TForm::resizeEvent(QResizeEvent* event) {
-    layOutFrame();
+    LayOutFrame();
     QWidget::resizeEvent(event);
 }
 
@@ -96,7 +96,7 @@ void TForm::SetTop(int top) {
         move(Left(), top);
 }
 
-void TForm::centreOnScreen(const std::optional<QMargins>& frame) {
+void TForm::CentreOnScreen(const std::optional<QMargins>& frame) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
@@ -115,31 +115,31 @@ void TForm::showEvent(QShowEvent* event) {
     // A window that starts iconified is centred when it is first restored: moving it
     // now would take the iconic state away from it.
     if (position_ == TPosition::ScreenCenter && !(windowState() & Qt::WindowMinimized))
-        centreAtFirstShowing();
+        CentreAtFirstShowing();
     QWidget::showEvent(event);
 }
 
 void TForm::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange && position_ == TPosition::ScreenCenter &&
         isVisible() && !(windowState() & Qt::WindowMinimized))
-        centreAtFirstShowing();
+        CentreAtFirstShowing();
     QWidget::changeEvent(event);
 }
 
-void TForm::centreAtFirstShowing() {
+void TForm::CentreAtFirstShowing() {
     // The first showing only; afterwards the window reappears where it was last.
     position_ = TPosition::Designed;
     if (border_ == TBorderStyle::None) {
-        centreOnScreen({});
+        CentreOnScreen({});
         return;
     }
     // The outer size counts the window manager's frame: ask for it before the window is
     // mapped, where the window manager answers such requests.
     if (const std::optional<QMargins> frame = RequestFrameExtents(this)) {
-        centreOnScreen(frame);
+        CentreOnScreen(frame);
         return;
     }
-    centreOnScreen({});
+    CentreOnScreen({});
     // The window manager's frame is known only some time after the window is mapped:
     // centre again then, by the outer size.
     recentreWhenFramed_ = true;
@@ -148,12 +148,12 @@ void TForm::centreAtFirstShowing() {
     if (!frameWatch_) {
         frameWatch_ = new QTimer(this);
         frameWatch_->setInterval(20);
-        connect(frameWatch_, &QTimer::timeout, this, &TForm::watchFrame);
+        connect(frameWatch_, &QTimer::timeout, this, &TForm::WatchFrame);
     }
     frameWatch_->start();
 }
 
-void TForm::watchFrame() {
+void TForm::WatchFrame() {
     if (!recentreWhenFramed_ || ++frameWatchTicks_ > 100) {
         frameWatch_->stop();
         return;
@@ -170,7 +170,7 @@ void TForm::watchFrame() {
     recentreWhenFramed_ = false;
     frameWatch_->stop();
     if (frameGeometry().size() != centredOuterSize_)
-        centreOnScreen({});
+        CentreOnScreen({});
 }
 
 bool TForm::event(QEvent* event) {
@@ -213,7 +213,7 @@ int TForm::ShowModal() {
 
     setWindowModality(Qt::ApplicationModal);
     modalResult_ = mrNone;
-    modalStack().push_back(guard);
+    ModalStack().push_back(guard);
     show();
     raise();
     activateWindow();
@@ -228,7 +228,7 @@ int TForm::ShowModal() {
     if (!guard)
         return mrCancel;
     loop_ = nullptr;
-    modalStack().pop_back();
+    ModalStack().pop_back();
 
     const bool wasActive = isActiveWindow();
     setAttribute(Qt::WA_ShowWithoutActivating, true);
@@ -241,7 +241,7 @@ int TForm::ShowModal() {
 }
 
 void TForm::EndAllModalShowings() {
-    for (auto& form : modalStack())
+    for (auto& form : ModalStack())
         if (form)
             form->SetModalResult(mrCancel);
 }

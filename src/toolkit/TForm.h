@@ -60,10 +60,10 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void layOutFrame();
-    void centreOnScreen(const std::optional<QMargins>& frame);
-    void centreAtFirstShowing();
-    void watchFrame();
+    void LayOutFrame();
+    void CentreOnScreen(const std::optional<QMargins>& frame);
+    void CentreAtFirstShowing();
+    void WatchFrame();
 
     QWidget* client_;
     QMenuBar* menuBar_ = nullptr;

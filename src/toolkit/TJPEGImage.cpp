@@ -6,7 +6,7 @@
 
 TJPEGImage::TJPEGImage(QWidget* parent) : QWidget(parent) {}
 
-void TJPEGImage::setFileName(const QString& fileName) {
+void TJPEGImage::SetFileName(const QString& fileName) {
     fileName_ = fileName;
     if (fileName.isEmpty())
         return;
@@ -17,24 +17,24 @@ void TJPEGImage::setFileName(const QString& fileName) {
     // Only a complete picture gets this far: the old one is replaced, never half-drawn.
     picture_ = std::move(decoded);
     pixmap_ = QPixmap();
-    fitToPicture();
+    FitToPicture();
     update();
 }
 
-void TJPEGImage::setAutoSize(bool on) {
-    autoSize_ = on;
-    fitToPicture();
+void TJPEGImage::SetAutoSize(AutoSize autoSize) {
+    autoSize_ = autoSize;
+    FitToPicture();
 }
 
-void TJPEGImage::setStretch(bool on) {
-    if (stretch_ == on)
+void TJPEGImage::SetStretch(Stretch stretch) {
+    if (stretch_ == stretch)
         return;
-    stretch_ = on;
+    stretch_ = stretch;
     update();
 }
 
-void TJPEGImage::fitToPicture() {
-    if (autoSize_ && !picture_.isNull())
+void TJPEGImage::FitToPicture() {
+    if (autoSize_ == AutoSize::On && !picture_.isNull())
         resize(picture_.size()); // resize keeps the top-left corner
 }
 
@@ -44,7 +44,7 @@ void TJPEGImage::paintEvent(QPaintEvent*) {
     if (pixmap_.isNull())
         pixmap_ = QPixmap::fromImage(picture_);
     QPainter painter(this);
-    if (stretch_) {
+    if (stretch_ == Stretch::On) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.drawPixmap(rect(), pixmap_);
     } else {

@@ -15,24 +15,27 @@ class TJPEGImage : public QWidget, public TJPEGSettings {
     Q_OBJECT
 
 public:
+    enum class AutoSize { Off, On };
+    enum class Stretch { Off, On };
+
     explicit TJPEGImage(QWidget* parent = nullptr);
 
     // A non-empty name reads the whole file and decodes it before returning. An empty file
     // leaves the control as it is, without a message. A failure (EFOpenError, EReadError,
     // EJPEGException) also leaves the picture as it was. An empty name reads nothing.
-    void setFileName(const QString& fileName);
-    const QString& fileName() const { return fileName_; }
+    void SetFileName(const QString& fileName);
+    const QString& FileName() const { return fileName_; }
 
     // On: the control takes the picture's size, its top-left corner staying where it is.
-    void setAutoSize(bool on);
-    bool autoSize() const { return autoSize_; }
+    void SetAutoSize(AutoSize autoSize);
+    bool IsAutoSized() const { return autoSize_ == AutoSize::On; }
 
     // On: the picture is drawn scaled to the whole control; off: at its own size, top-left.
-    void setStretch(bool on);
-    bool stretch() const { return stretch_; }
+    void SetStretch(Stretch stretch);
+    bool IsStretched() const { return stretch_ == Stretch::On; }
 
     // The decoded picture, null until a decode has succeeded.
-    const QImage& picture() const { return picture_; }
+    const QImage& Picture() const { return picture_; }
 
     // Per cent of the rows between progress notifications; no progress handler is offered,
     // so it only keeps the layout's value.
@@ -42,11 +45,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void fitToPicture();
+    void FitToPicture();
 
     QString fileName_;
     QImage picture_;
     QPixmap pixmap_; // picture_ converted for the screen at the first paint
-    bool autoSize_ = false;
-    bool stretch_ = false;
+    AutoSize autoSize_ = AutoSize::Off;
+    Stretch stretch_ = Stretch::Off;
 };

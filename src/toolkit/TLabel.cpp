@@ -1,5 +1,7 @@
 #include "toolkit/TLabel.h"
 
+#include "toolkit/PaletteColor.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QTextLayout>
@@ -7,7 +9,7 @@
 
 namespace {
 
-std::optional<TMouseButton> buttonOf(Qt::MouseButton button) {
+std::optional<TMouseButton> ButtonOf(Qt::MouseButton button) {
     switch (button) {
     case Qt::LeftButton:
         return TMouseButton::mbLeft;
@@ -27,7 +29,7 @@ struct LaidOutText {
     QSize size;
 };
 
-LaidOutText layOut(const TLabelText& resolved, const QFont& font) {
+LaidOutText LayOut(const TLabelText& resolved, const QFont& font) {
     QString text = resolved.text;
     text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
@@ -94,20 +96,16 @@ void TLabel::SetCaption(const QString& caption) {
     if (caption == caption_)
         return;
     caption_ = caption;
-    adjustSize();
+    AdjustToText();
     update();
 }
 
 void TLabel::SetColor(const QColor& color) {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, color);
-    setPalette(p);
+    SetPaletteColor(*this, QPalette::Window, color);
 }
 
 void TLabel::SetFontColor(const QColor& color) {
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, color);
-    setPalette(p);
+    SetPaletteColor(*this, QPalette::WindowText, color);
 }
 
 void TLabel::SetBackground(Background background) {
@@ -117,12 +115,12 @@ void TLabel::SetBackground(Background background) {
 
 void TLabel::SetAutoSize(AutoSize autoSize) {
     autoSize_ = autoSize;
-    adjustSize();
+    AdjustToText();
 }
 
-void TLabel::adjustSize() {
+void TLabel::AdjustToText() {
     if (autoSize_ == AutoSize::On)
-        resize(layOut(ResolveAmpersands(caption_), font()).size);
+        resize(LayOut(ResolveAmpersands(caption_), font()).size);
 }
 
 void TLabel::paintEvent(QPaintEvent*) {
@@ -130,7 +128,7 @@ void TLabel::paintEvent(QPaintEvent*) {
     if (background_ == Background::Opaque)
         painter.fillRect(rect(), palette().color(QPalette::Window));
     painter.setPen(palette().color(QPalette::WindowText));
-    const LaidOutText text = layOut(ResolveAmpersands(caption_), font());
+    const LaidOutText text = LayOut(ResolveAmpersands(caption_), font());
     text.layout->draw(&painter, QPointF(0, 0));
 }
 
@@ -142,38 +140,38 @@ void TLabel::hideEvent(QHideEvent* event) {
 
 void TLabel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange)
-        adjustSize();
+        AdjustToText();
     QWidget::changeEvent(event);
 }
 
 // The position relative to the label, taken from the pointer's screen position and the
 // window's present place: once the window has been moved by a handler, an event that was
 // generated before the move still reports where the pointer is on the label now.
-QPoint TLabel::localPosition(const QMouseEvent& event) const {
+QPoint TLabel::LocalPosition(const QMouseEvent& event) const {
     const QWidget* top = window();
     return event.globalPosition().toPoint() - top->geometry().topLeft() - mapTo(top, QPoint(0, 0));
 }
 
 // Qt hands every event to the widget pressed on until all buttons are up; only a left
 // press captures the mouse here, so without it events off the label are not the label's.
-bool TLabel::reaches(const QPoint& local) const {
+bool TLabel::Reaches(const QPoint& local) const {
     return captured_ || rect().contains(local);
 }
 
 void TLabel::mousePressEvent(QMouseEvent* event) {
-    press(*event, TShiftState());
+    Press(*event, TShiftState());
 }
 
 void TLabel::mouseDoubleClickEvent(QMouseEvent* event) {
     // Qt delivers the second press of a double click as this event alone.
-    press(*event, ssDouble);
+    Press(*event, ssDouble);
 }
 
-void TLabel::press(QMouseEvent& event, TShiftState extra) {
+void TLabel::Press(QMouseEvent& event, TShiftState extra) {
     event.accept();
-    const std::optional<TMouseButton> button = buttonOf(event.button());
-    const QPoint local = localPosition(event);
-    if (!button || !reaches(local))
+    const std::optional<TMouseButton> button = ButtonOf(event.button());
+    const QPoint local = LocalPosition(event);
+    if (!button || !Reaches(local))
         return;
     if (*button == TMouseButton::mbLeft)
         captured_ = true;
@@ -182,16 +180,16 @@ void TLabel::press(QMouseEvent& event, TShiftState extra) {
 
 void TLabel::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
-    const QPoint local = localPosition(*event);
-    if (reaches(local))
+    const QPoint local = LocalPosition(*event);
+    if (Reaches(local))
         emit MouseMove(ShiftStateOf(*event), local.x(), local.y());
 }
 
 void TLabel::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
-    const std::optional<TMouseButton> button = buttonOf(event->button());
-    const QPoint local = localPosition(*event);
-    const bool reached = button && reaches(local);
+    const std::optional<TMouseButton> button = ButtonOf(event->button());
+    const QPoint local = LocalPosition(*event);
+    const bool reached = button && Reaches(local);
     if (event->button() == Qt::LeftButton)
         captured_ = false;
     if (reached)

@@ -50,10 +50,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QPoint localPosition(const QMouseEvent& event) const;
-    bool reaches(const QPoint& local) const;
-    void adjustSize();
-    void press(QMouseEvent& event, TShiftState extra);
+    QPoint LocalPosition(const QMouseEvent& event) const;
+    bool Reaches(const QPoint& local) const;
+    void AdjustToText();
+    void Press(QMouseEvent& event, TShiftState extra);
 
     QString caption_;
     Background background_ = Background::Opaque;

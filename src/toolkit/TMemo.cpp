@@ -1,5 +1,7 @@
 #include "toolkit/TMemo.h"
 
+#include "toolkit/PaletteColor.h"
+
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -24,15 +26,11 @@ QStringList TMemo::Lines() const {
 }
 
 void TMemo::SetColor(const QColor& color) {
-    QPalette p = palette();
-    p.setColor(QPalette::Base, color);
-    setPalette(p);
+    SetPaletteColor(*this, QPalette::Base, color);
 }
 
 void TMemo::SetFontColor(const QColor& color) {
-    QPalette p = palette();
-    p.setColor(QPalette::Text, color);
-    setPalette(p);
+    SetPaletteColor(*this, QPalette::Text, color);
 }
 
 void TMemo::SetBorder(Border border) {

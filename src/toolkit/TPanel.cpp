@@ -6,7 +6,7 @@ namespace {
 
 // One bevel frame along the inside of r: lowered is dark at the top and left and light at
 // the bottom and right; raised is the other way round.
-void drawBevel(QPainter& painter, const QRect& r, TPanel::Bevel bevel, const QPalette& palette) {
+void DrawBevel(QPainter& painter, const QRect& r, TPanel::Bevel bevel, const QPalette& palette) {
     if (bevel == TPanel::Bevel::None || r.width() <= 0 || r.height() <= 0)
         return;
     const QColor light = palette.color(QPalette::Light);
@@ -45,8 +45,8 @@ void TPanel::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), color_);
     QRect r = rect();
     if (outer_ != Bevel::None) {
-        drawBevel(painter, r, outer_, palette());
+        DrawBevel(painter, r, outer_, palette());
         r.adjust(1, 1, -1, -1);
     }
-    drawBevel(painter, r, inner_, palette());
+    DrawBevel(painter, r, inner_, palette());
 }

@@ -1,6 +1,7 @@
 #include "toolkit/TRichEdit.h"
 
 #include "richtext/DocumentLoader.h"
+#include "toolkit/PaletteColor.h"
 
 #include <QTextDocument>
 #include <memory>
@@ -25,10 +26,7 @@ TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent) {
 }
 
 void TRichEdit::SetColor(const QColor& color) {
-    QPalette p = palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        p.setColor(group, QPalette::Base, color);
-    setPalette(p);
+    SetPaletteColor(*this, QPalette::Base, color);
 }
 
 void TRichEdit::LoadFromFile(const QString& path) {

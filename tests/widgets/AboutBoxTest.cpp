@@ -111,11 +111,11 @@ TEST_F(AboutBoxTest, AsLaidOut) {
     // The course's picture is 333 x 399, the size the control had before it came.
     TJPEGImage* image = about->JPEGImage1;
     EXPECT_EQ(image->parentWidget(), about->Panel1);
-    EXPECT_EQ(image->picture().size(), QSize(333, 399));
+    EXPECT_EQ(image->Picture().size(), QSize(333, 399));
     EXPECT_EQ(image->geometry(), QRect(3, 2, 333, 399));
-    EXPECT_TRUE(image->autoSize());
-    EXPECT_TRUE(image->stretch());
-    EXPECT_EQ(image->fileName(), path("Resource.dat"));
+    EXPECT_TRUE(image->IsAutoSized());
+    EXPECT_TRUE(image->IsStretched());
+    EXPECT_EQ(image->FileName(), path("Resource.dat"));
 
     struct LabelRow {
         TLabel* label;
@@ -268,7 +268,7 @@ TEST_F(AboutBoxTest, PictureFailuresAreReportedAtCreationAndLeaveNoPicture) {
             expected << QString(e).replace("%1", dir.path() + "/");
         EXPECT_EQ(failures, expected);
         ASSERT_NE(about, nullptr) << "creation went on";
-        EXPECT_TRUE(about->JPEGImage1->picture().isNull());
+        EXPECT_TRUE(about->JPEGImage1->Picture().isNull());
         EXPECT_EQ(about->JPEGImage1->geometry(), QRect(3, 2, 333, 399));
         EXPECT_EQ(about->Memo1->Lines().size(), 3);
         QDir().rmdir(path("Resource.dat"));

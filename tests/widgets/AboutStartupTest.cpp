@@ -34,7 +34,7 @@ TEST(AboutStartup, BothFailuresBeforeTheMainWindowThenTheRunGoesOn) {
             poll.stop();
             // The dialog works without its picture.
             QTimer::singleShot(0, [&] {
-                aboutWorked = AboutBox->isVisible() && AboutBox->JPEGImage1->picture().isNull();
+                aboutWorked = AboutBox->isVisible() && AboutBox->JPEGImage1->Picture().isNull();
                 AboutBox->OKButton->click();
             });
             MainForm->HelpItemClick();

@@ -22,8 +22,8 @@ protected:
         panel_.resize(338, 403);
         image_ = new TJPEGImage(&panel_);
         image_->setGeometry(3, 2, 333, 399);
-        image_->setAutoSize(true);
-        image_->setStretch(true);
+        image_->SetAutoSize(TJPEGImage::AutoSize::On);
+        image_->SetStretch(TJPEGImage::Stretch::On);
     }
 
     QString file(const QString& name, const QByteArray& bytes) {
@@ -52,8 +52,8 @@ class TJPEGImageAutoSize : public TJPEGImageTest, public testing::WithParamInter
 
 TEST_P(TJPEGImageAutoSize, TakesThePictureSizeAtItsPlace) {
     const SizeCase& c = GetParam();
-    image_->setFileName(file("Resource.dat", CompressPicture({c.width, c.height})));
-    EXPECT_EQ(image_->picture().size(), QSize(c.width, c.height));
+    image_->SetFileName(file("Resource.dat", CompressPicture({c.width, c.height})));
+    EXPECT_EQ(image_->Picture().size(), QSize(c.width, c.height));
     EXPECT_EQ(image_->geometry(), QRect(3, 2, c.width, c.height));
 }
 
@@ -63,34 +63,34 @@ INSTANTIATE_TEST_SUITE_P(Pictures, TJPEGImageAutoSize,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TJPEGImageTest, FailedDecodeKeepsThePreviousPicture) {
-    image_->setFileName(file("good.jpg", CompressPicture({200, 150})));
-    const qint64 before = image_->picture().cacheKey();
+    image_->SetFileName(file("good.jpg", CompressPicture({200, 150})));
+    const qint64 before = image_->Picture().cacheKey();
     const QString truncated = file("cut.jpg", CompressPicture({120, 90}).left(1500));
     try {
-        image_->setFileName(truncated);
+        image_->SetFileName(truncated);
         FAIL() << "no failure";
     } catch (const EJPEGException& e) {
         EXPECT_EQ(str(e.Message()), "Premature end of JPEG file");
     }
-    EXPECT_EQ(image_->picture().cacheKey(), before);
+    EXPECT_EQ(image_->Picture().cacheKey(), before);
     EXPECT_EQ(image_->geometry(), QRect(3, 2, 200, 150));
 }
 
 TEST_F(TJPEGImageTest, EmptyFileGivesNoPictureAndNoMessage) {
-    EXPECT_NO_THROW(image_->setFileName(file("Resource.dat", {})));
-    EXPECT_TRUE(image_->picture().isNull());
+    EXPECT_NO_THROW(image_->SetFileName(file("Resource.dat", {})));
+    EXPECT_TRUE(image_->Picture().isNull());
     EXPECT_EQ(image_->geometry(), QRect(3, 2, 333, 399));
 }
 
 TEST_F(TJPEGImageTest, MissingFileCannotBeOpened) {
     const QString path = dir_.filePath("Resource.dat");
     try {
-        image_->setFileName(path);
+        image_->SetFileName(path);
         FAIL() << "no failure";
     } catch (const EFOpenError& e) {
         EXPECT_EQ(e.Message(), "Cannot open file " + path);
     }
-    EXPECT_TRUE(image_->picture().isNull());
+    EXPECT_TRUE(image_->Picture().isNull());
 }
 
 TEST_F(TJPEGImageTest, AHugeFileIsRefusedBeforeItIsRead) {
@@ -99,23 +99,23 @@ TEST_F(TJPEGImageTest, AHugeFileIsRefusedBeforeItIsRead) {
     const QString path = file("Resource.dat", CompressPicture({20, 10}));
     ASSERT_TRUE(QFile::resize(path, kJpegMaxFileBytes + 1));
     try {
-        image_->setFileName(path);
+        image_->SetFileName(path);
         FAIL() << "no failure";
     } catch (const EFileTooLarge& e) {
         EXPECT_EQ(e.Message(), QString("File too large: %1 holds more than %2 bytes")
                                    .arg(path)
                                    .arg(kJpegMaxFileBytes));
     }
-    EXPECT_TRUE(image_->picture().isNull());
+    EXPECT_TRUE(image_->Picture().isNull());
     ASSERT_TRUE(QFile::resize(path, 2000)); // within the limit, the same file decodes
-    EXPECT_NO_THROW(image_->setFileName(path));
-    EXPECT_EQ(image_->picture().size(), QSize(20, 10));
+    EXPECT_NO_THROW(image_->SetFileName(path));
+    EXPECT_EQ(image_->Picture().size(), QSize(20, 10));
 }
 
 // Red left half, blue right half; the samples sit well inside each half.
 struct PaintCase {
     const char* name;
-    bool stretch;
+    TJPEGImage::Stretch stretch;
     QPoint sample;
     QRgb expected;
 };
@@ -130,10 +130,10 @@ TEST_P(TJPEGImagePaint, DrawsThePicture) {
     QImage halves(40, 20, QImage::Format_RGB32);
     halves.fill(Qt::blue);
     QPainter(&halves).fillRect(0, 0, 20, 20, Qt::red);
-    image_->setAutoSize(false);
-    image_->setStretch(c.stretch);
+    image_->SetAutoSize(TJPEGImage::AutoSize::Off);
+    image_->SetStretch(c.stretch);
     image_->resize(80, 40);
-    image_->setFileName(file("halves.jpg", CompressImage(halves)));
+    image_->SetFileName(file("halves.jpg", CompressImage(halves)));
     ASSERT_EQ(image_->size(), QSize(80, 40)) << "AutoSize off keeps the size";
 
     QPixmap canvas(image_->size());
@@ -149,10 +149,11 @@ TEST_P(TJPEGImagePaint, DrawsThePicture) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, TJPEGImagePaint,
-    testing::Values(PaintCase{"StretchedLeft", true, {30, 20}, qRgb(255, 0, 0)},
-                    PaintCase{"StretchedRight", true, {50, 20}, qRgb(0, 0, 255)},
-                    PaintCase{"NaturalRight", false, {30, 10}, qRgb(0, 0, 255)},
-                    PaintCase{"NaturalLeavesTheRest", false, {60, 30}, qRgb(255, 255, 255)}),
+    testing::Values(
+        PaintCase{"StretchedLeft", TJPEGImage::Stretch::On, {30, 20}, qRgb(255, 0, 0)},
+        PaintCase{"StretchedRight", TJPEGImage::Stretch::On, {50, 20}, qRgb(0, 0, 255)},
+        PaintCase{"NaturalRight", TJPEGImage::Stretch::Off, {30, 10}, qRgb(0, 0, 255)},
+        PaintCase{"NaturalLeavesTheRest", TJPEGImage::Stretch::Off, {60, 30}, qRgb(255, 255, 255)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
