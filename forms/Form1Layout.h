@@ -2,32 +2,47 @@
 
 // The document viewer as designed, at 96 pixels per inch: client coordinates of each
 // control, its texts, fonts and colours.
-#include <QColor>
-#include <QRect>
-#include <QSize>
+#include "toolkit/Design.h"
 
 namespace Form1Layout {
-inline constexpr QSize ClientSize{643, 365};
-inline constexpr const char16_t* Caption = u"Form1";
-inline constexpr const char16_t* FontFamily = u"MS Sans Serif";
-inline constexpr int FontPoints = 8;
+inline constexpr FormDesign Form1{
+    .name = "Form1",
+    .caption = u"Form1",
+    .border = TBorderStyle::None,
+    .clientSize = {643, 365},
+};
 
-// Panel1 fills the window.
-inline constexpr QRgb Panel1Color = 0x000000;
+// Fills the window.
+inline constexpr PanelDesign Panel1{
+    .name = "Panel1",
+    .color = FixedColor(0x000000),
+    .bevelOuter = TPanel::Bevel::None,
+    .bevelInner = TPanel::Bevel::None,
+};
 
-inline constexpr QRect Label1{1, 1, 641, 21};
-inline constexpr const char16_t* Label1Caption = u"Label1";
-inline constexpr const char16_t* Label1FontFamily = u"Bookman Old Style";
-inline constexpr int Label1FontPoints = 10;
-inline constexpr QRgb Label1FontColor = 0xFF0000;
-inline constexpr QRgb Label1Color = 0xFFFFFF;
+// The title strip, by which the window is dragged.
+inline constexpr LabelDesign Label1{
+    .name = "Label1",
+    .geometry = {1, 1, 641, 21},
+    .caption = u"Label1",
+    .font = {.family = u"Bookman Old Style", .size = 10},
+    .color = FixedColor(0xFFFFFF),
+    .fontColor = FixedColor(0xFF0000),
+};
 
-inline constexpr QRect RichEdit1{1, 23, 641, 341};
-inline constexpr const char16_t* RichEdit1Text = u"RichEdit1";
+// The system's tooltip background.
+inline constexpr RichEditDesign RichEdit1{
+    .name = "RichEdit1",
+    .geometry = {1, 23, 641, 341},
+    .color = SystemColor(QPalette::ToolTipBase),
+    .text = u"RichEdit1",
+};
 
 // Created after Label1, so it lies above the strip's right end.
-inline constexpr QRect SpeedButton1{581, 2, 60, 18};
-inline constexpr const char16_t* SpeedButton1Caption = u"Закрыть";
-inline constexpr const char16_t* SpeedButton1FontFamily = u"MS Sans Serif";
-inline constexpr int SpeedButton1FontPoints = 8;
+inline constexpr SpeedButtonDesign SpeedButton1{
+    .name = "SpeedButton1",
+    .geometry = {581, 2, 60, 18},
+    .caption = u"Закрыть",
+    .font = {.family = kDefaultFontFamily, .size = 8, .style = FontStyle::Underline},
+};
 } // namespace Form1Layout

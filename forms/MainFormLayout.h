@@ -1,23 +1,48 @@
 #pragma once
 
 // The main window as designed, at 96 pixels per inch: client coordinates of each control.
-#include <QRect>
-#include <QSize>
+#include "toolkit/Design.h"
 
 namespace MainFormLayout {
-inline constexpr const char16_t* Caption = u"Тарвенол";
-inline constexpr QSize ClientSize{476, 163};
-inline constexpr QRect GroupBox1{0, 0, 476, 138};
-inline constexpr const char16_t* GroupBox1Caption = u" Список лабораторных работ ";
-inline constexpr QRect BitBtn1{2, 139, 157, 24};
-inline constexpr QRect BitBtn2{160, 139, 157, 24};
-inline constexpr QRect BitBtn3{318, 139, 157, 24};
-inline constexpr const char16_t* BitBtn1Caption = u"Теоретические сведения";
-inline constexpr const char16_t* BitBtn2Caption = u"Индивидуальные задания";
-inline constexpr const char16_t* BitBtn3Caption = u"Контрольные вопросы";
-inline constexpr const char16_t* HelpItemCaption = u"&Об авторах";
-inline constexpr const char16_t* ExitItemCaption = u"&Выход";
-inline constexpr const char16_t* FontFamily = u"MS Sans Serif";
-inline constexpr int FontPoints = 8;
+inline constexpr FormDesign MainForm{
+    .name = "MainForm",
+    .caption = u"Тарвенол",
+    .border = TBorderStyle::Single,
+    .clientSize = {476, 163},
+};
+// Points of the window's and the list's font while the window is maximised.
 inline constexpr int MaximisedFontPoints = 12;
+
+inline constexpr MenuItemDesign HelpItem{.name = "HelpItem", .caption = u"&Об авторах"};
+inline constexpr MenuItemDesign ExitItem{.name = "ExitItem", .caption = u"&Выход"};
+
+// Disabled until a lab with that document is selected.
+inline constexpr BitBtnDesign BitBtn1{
+    .name = "BitBtn1",
+    .geometry = {2, 139, 157, 24},
+    .caption = u"Теоретические сведения",
+    .enabled = Enabled::No,
+};
+inline constexpr BitBtnDesign BitBtn2{
+    .name = "BitBtn2",
+    .geometry = {160, 139, 157, 24},
+    .caption = u"Индивидуальные задания",
+    .enabled = Enabled::No,
+};
+inline constexpr BitBtnDesign BitBtn3{
+    .name = "BitBtn3",
+    .geometry = {318, 139, 157, 24},
+    .caption = u"Контрольные вопросы",
+    .enabled = Enabled::No,
+};
+
+inline constexpr GroupBoxDesign GroupBox1{
+    .name = "GroupBox1",
+    .geometry = {0, 0, 476, 138},
+    .caption = u" Список лабораторных работ ",
+    .font = MainForm.font,
+    .fontColor = FixedColor(0x000080),
+};
+// Fills the group box's inner area.
+inline constexpr ListBoxDesign ListBox1{.name = "ListBox1", .font = MainForm.font};
 } // namespace MainFormLayout

@@ -2,94 +2,24 @@
 
 #include "course/ProgramFolder.h"
 #include "forms/AboutBoxLayout.h"
-#include "forms/LayoutText.h"
 #include "toolkit/Application.h"
-#include "toolkit/Font.h"
-#include "toolkit/TButton.h"
-#include "toolkit/TJPEGImage.h"
-#include "toolkit/TLabel.h"
-#include "toolkit/TMemo.h"
-#include "toolkit/TPanel.h"
+#include "toolkit/Design.h"
 
 TAboutBox* AboutBox = nullptr;
 
 namespace L = AboutBoxLayout;
 
-namespace {
-
-// A font whose character height the layout gives in pixels at 96 pixels per inch.
-QFont DesignFont(const char16_t* family, int pixels, FontStyle style) {
-    return MakeFontPx(LayoutText(family), qRound(pixels * ScreenDpi() / 96.0), style);
-}
-
-TLabel* MakeLabel(QWidget* parent, const char* name, const char16_t* caption, QPoint at,
-                  QRgb color) {
-    auto* label = new TLabel(parent, LayoutText(caption));
-    label->setObjectName(QLatin1String(name));
-    label->move(at);
-    label->setFont(
-        DesignFont(L::LabelFontFamily, L::LabelFontPixels, FontStyle::Bold | FontStyle::Italic));
-    label->SetFontColor(QColor(color));
-    label->SetBackground(TLabel::Background::Transparent);
-    label->SetAutoSize(TLabel::AutoSize::On);
-    return label;
-}
-
-} // namespace
-
-TAboutBox::TAboutBox() : TForm(TBorderStyle::Dialog, L::ClientSize) {
-    setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(LayoutText(L::Caption));
-    setFont(MakeFont(LayoutText(L::FontFamily), L::FontPoints));
-
+TAboutBox::TAboutBox() : TForm(L::AboutBox) {
     // Creation order is painting order on the panel: the picture first, then the labels,
     // then the memo.
-    Panel1 = new TPanel(Client());
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(L::Panel1);
-    Panel1->SetBevelOuter(TPanel::Bevel::Lowered);
-    Panel1->SetBevelInner(TPanel::Bevel::Raised);
-
-    JPEGImage1 = new TJPEGImage(Panel1);
-    JPEGImage1->setObjectName(QStringLiteral("JPEGImage1"));
-    JPEGImage1->setGeometry(L::JPEGImage1);
-    JPEGImage1->NumOfColors = TJPEGColors::_256;
-    JPEGImage1->DCTMethod = TJPEGDCTMethod::Integ;
-    JPEGImage1->Dither = TJPEGDither::FS;
-    JPEGImage1->FastProcessing = false;
-    JPEGImage1->GrayScale = false;
-    JPEGImage1->NoSmooth = false;
-    JPEGImage1->OnePass = false;
-    JPEGImage1->ProgressStep = L::JPEGImage1ProgressStep;
-    JPEGImage1->SetAutoSize(TJPEGImage::AutoSize::On);
-    JPEGImage1->SetStretch(TJPEGImage::Stretch::On);
-
-    Label1 = MakeLabel(Panel1, "Label1", L::Label1Caption, L::Label1, L::Label1FontColor);
-    Label2 = MakeLabel(Panel1, "Label2", L::Label2Caption, L::Label2, L::CreditsFontColor);
-    Label3 = MakeLabel(Panel1, "Label3", L::Label3Caption, L::Label3, L::CreditsFontColor);
-    Label4 = MakeLabel(Panel1, "Label4", L::Label4Caption, L::Label4, L::CreditsFontColor);
-
-    Memo1 = new TMemo(Panel1);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(L::Memo1);
-    Memo1->SetBorder(TMemo::Border::None);
-    Memo1->SetColor(QColor(L::Memo1Color));
-    Memo1->SetFontColor(QColor(L::Memo1FontColor));
-    Memo1->setFont(
-        DesignFont(L::Memo1FontFamily, L::Memo1FontPixels, FontStyle::Bold | FontStyle::Italic));
-    Memo1->SetReadOnly(TMemo::ReadOnly::Yes);
-    Memo1->SetWordWrap(TMemo::WordWrap::On);
-    Memo1->SetScrollBars(TMemo::ScrollBars::None);
-    QStringList lines;
-    for (const char16_t* line : L::Memo1Lines)
-        lines << LayoutText(line);
-    Memo1->SetLines(lines);
-
-    OKButton = new TButton(Client(), LayoutText(L::OKButtonCaption));
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setGeometry(L::OKButton);
-    OKButton->SetDefault(TButton::Default::Yes);
-    OKButton->SetModalResult(L::OKButtonModalResult);
+    Panel1 = Create(Client(), L::Panel1);
+    JPEGImage1 = Create(Panel1, L::JPEGImage1);
+    Label1 = Create(Panel1, L::Label1);
+    Label2 = Create(Panel1, L::Label2);
+    Label3 = Create(Panel1, L::Label3);
+    Label4 = Create(Panel1, L::Label4);
+    Memo1 = Create(Panel1, L::Memo1);
+    OKButton = Create(Client(), L::OKButton);
 
     // Tab order: the memo, then the OK button; the panel is no tab stop. The first
     // activation focuses the memo, later ones the control that had the focus last.
@@ -99,5 +29,5 @@ TAboutBox::TAboutBox() : TForm(TBorderStyle::Dialog, L::ClientSize) {
 }
 
 void TAboutBox::FormCreate() {
-    JPEGImage1->SetFileName(ContentPath(LayoutText(L::PictureFile)));
+    JPEGImage1->SetFileName(ContentPath(QString::fromUtf16(L::PictureFile)));
 }

@@ -3,13 +3,11 @@
 #include "about/Unit2.h"
 #include "base/FileIO.h"
 #include "course/ProgramFolder.h"
-#include "forms/LayoutText.h"
 #include "forms/MainFormLayout.h"
 #include "main_window/MainLayout.h"
 #include "toolkit/Application.h"
 #include "toolkit/ConnectHandler.h"
-#include "toolkit/Font.h"
-#include "toolkit/PaletteColor.h"
+#include "toolkit/Design.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TGroupBox.h"
 #include "toolkit/TListBox.h"
@@ -23,42 +21,18 @@ TMainForm* MainForm = nullptr;
 
 namespace L = MainFormLayout;
 
-TMainForm::TMainForm() : TForm(TBorderStyle::Single, L::ClientSize) {
-    setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(LayoutText(L::Caption));
-    setFont(MakeFont(LayoutText(L::FontFamily), L::FontPoints));
-
+TMainForm::TMainForm() : TForm(L::MainForm) {
     MainMenu1 = new TMainMenu(this);
-    HelpItem = new TMenuItem(MainMenu1, LayoutText(L::HelpItemCaption));
-    ExitItem = new TMenuItem(MainMenu1, LayoutText(L::ExitItemCaption));
-    MainMenu1->Add(HelpItem);
-    MainMenu1->Add(ExitItem);
+    HelpItem = Create(MainMenu1, L::HelpItem);
+    ExitItem = Create(MainMenu1, L::ExitItem);
     SetMenuBar(MainMenu1);
 
-    QWidget* client = Client();
-    BitBtn1 = new TBitBtn(client, LayoutText(L::BitBtn1Caption));
-    BitBtn2 = new TBitBtn(client, LayoutText(L::BitBtn2Caption));
-    BitBtn3 = new TBitBtn(client, LayoutText(L::BitBtn3Caption));
-    BitBtn1->setGeometry(L::BitBtn1);
-    BitBtn2->setGeometry(L::BitBtn2);
-    BitBtn3->setGeometry(L::BitBtn3);
-    for (TBitBtn* b : {BitBtn1, BitBtn2, BitBtn3})
-        b->setEnabled(false);
-
-    GroupBox1 = new TGroupBox(client, LayoutText(L::GroupBox1Caption));
-    GroupBox1->setFont(MakeFont(LayoutText(L::FontFamily), L::FontPoints));
-    SetPaletteColor(*GroupBox1, QPalette::WindowText, QColor(0, 0, 128));
-    GroupBox1->setGeometry(L::GroupBox1);
-
-    ListBox1 = new TListBox(GroupBox1);
-    ListBox1->setFont(MakeFont(LayoutText(L::FontFamily), L::FontPoints));
+    BitBtn1 = Create(Client(), L::BitBtn1);
+    BitBtn2 = Create(Client(), L::BitBtn2);
+    BitBtn3 = Create(Client(), L::BitBtn3);
+    GroupBox1 = Create(Client(), L::GroupBox1);
+    ListBox1 = Create(GroupBox1, L::ListBox1);
     GroupBox1->SetFillControl(ListBox1);
-
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
 
     // Tab order: the three buttons, then the group box's list.
     setTabOrder(BitBtn1, BitBtn2);
@@ -140,15 +114,17 @@ void TMainForm::ExitItemClick() {
 
 void TMainForm::FormResize() {
     const Qt::WindowStates state = windowState();
-    const QString family = LayoutText(L::FontFamily);
     if (state & Qt::WindowMinimized) {
         // fonts stay as they are
     } else if (state & Qt::WindowMaximized) {
-        ListBox1->setFont(MakeFont(family, L::MaximisedFontPoints, FontStyle::Bold));
-        setFont(MakeFont(family, L::MaximisedFontPoints, FontStyle::Bold));
+        FontDesign maximised = L::MainForm.font;
+        maximised.size = L::MaximisedFontPoints;
+        maximised.style = FontStyle::Bold;
+        ListBox1->setFont(MakeDesignFont(maximised));
+        setFont(MakeDesignFont(maximised));
     } else {
-        ListBox1->setFont(MakeFont(family, L::FontPoints));
-        setFont(MakeFont(family, L::FontPoints));
+        ListBox1->setFont(MakeDesignFont(L::ListBox1.font));
+        setFont(MakeDesignFont(L::MainForm.font));
     }
     // The menu bar keeps its own font; re-applying the window font must not reach it.
     const QSize client = ClientSize();

@@ -46,7 +46,7 @@ int FontPoints(const QFont& font) {
 }
 
 void InstallFontSubstitutions() {
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+    QFont::insertSubstitutions(QString::fromUtf16(kDefaultFontFamily),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
                                 QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("Bookman Old Style"),

@@ -3,11 +3,14 @@
 #include <QFont>
 #include <QString>
 
+// The family every window's text uses unless its design names another.
+inline constexpr const char16_t* kDefaultFontFamily = u"MS Sans Serif";
+
 enum class FontStyle { Regular = 0, Bold = 1, Italic = 2, Underline = 4, StrikeOut = 8 };
-inline FontStyle operator|(FontStyle a, FontStyle b) {
+constexpr FontStyle operator|(FontStyle a, FontStyle b) {
     return FontStyle(int(a) | int(b));
 }
-inline bool HasStyle(FontStyle set, FontStyle s) {
+constexpr bool HasStyle(FontStyle set, FontStyle s) {
     return (int(set) & int(s)) != 0;
 }
 

@@ -1,6 +1,7 @@
 #include "toolkit/TForm.h"
 
 #include "toolkit/Application.h"
+#include "toolkit/Design.h"
 #include "toolkit/FrameExtents.h"
 
 #include <QApplication>
@@ -45,6 +46,12 @@ TForm::TForm(TBorderStyle border, QSize clientSize)
     resize(clientSize);
     if (border_ == TBorderStyle::Dialog)
         setFixedSize(clientSize);
+}
+
+TForm::TForm(const FormDesign& design) : TForm(design.border, design.clientSize) {
+    setObjectName(QLatin1String(design.name));
+    setWindowTitle(QString::fromUtf16(design.caption));
+    setFont(MakeDesignFont(design.font));
 }
 
 TForm::~TForm() = default;

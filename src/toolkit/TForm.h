@@ -8,6 +8,7 @@
 class QEventLoop;
 class QMenuBar;
 class QTimer;
+struct FormDesign;
 
 enum class TBorderStyle { Single, None, Dialog };
 enum class TPosition { ScreenCenter, Designed };
@@ -24,6 +25,8 @@ class TForm : public QWidget {
     Q_OBJECT
 public:
     TForm(TBorderStyle border, QSize clientSize);
+    // A window as designed: its border, client size, name, caption and font.
+    explicit TForm(const FormDesign& design);
     ~TForm() override;
 
     // The parent of the window's controls; its size is the client size.

@@ -6,5 +6,5 @@ TMenuItem::TMenuItem(QObject* parent, const QString& caption) : QAction(caption,
 
 TMainMenu::TMainMenu(QWidget* parent) : QMenuBar(parent) {
     setNativeMenuBar(false);
-    setFont(MakeFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(MakeFont(QString::fromUtf16(kDefaultFontFamily), 8));
 }

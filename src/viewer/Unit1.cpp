@@ -1,17 +1,13 @@
 #include "viewer/Unit1.h"
 
 #include "forms/Form1Layout.h"
-#include "forms/LayoutText.h"
 #include "toolkit/Application.h"
 #include "toolkit/ConnectHandler.h"
-#include "toolkit/Font.h"
+#include "toolkit/Design.h"
 #include "toolkit/TLabel.h"
 #include "toolkit/TPanel.h"
 #include "toolkit/TRichEdit.h"
 #include "toolkit/TSpeedButton.h"
-
-#include <QApplication>
-#include <QVBoxLayout>
 
 TForm1* Form1 = nullptr;
 
@@ -24,39 +20,11 @@ std::int32_t DragOriginY = 0;
 namespace L = Form1Layout;
 using namespace Unit1;
 
-TForm1::TForm1() : TForm(TBorderStyle::None, L::ClientSize) {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(LayoutText(L::Caption));
-    setFont(MakeFont(LayoutText(L::FontFamily), L::FontPoints));
-
-    Panel1 = new TPanel(Client());
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->SetBevelOuter(TPanel::Bevel::None);
-    Panel1->SetBevelInner(TPanel::Bevel::None);
-    Panel1->SetColor(QColor(L::Panel1Color));
-    auto* fill = new QVBoxLayout(Client());
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(Panel1);
-
-    Label1 = new TLabel(Panel1, LayoutText(L::Label1Caption));
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(L::Label1);
-    Label1->setFont(MakeFont(LayoutText(L::Label1FontFamily), L::Label1FontPoints));
-    Label1->SetColor(QColor(L::Label1Color));
-    Label1->SetFontColor(QColor(L::Label1FontColor));
-
-    RichEdit1 = new TRichEdit(Panel1);
-    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-    RichEdit1->setGeometry(L::RichEdit1);
-    // The system's tooltip background.
-    RichEdit1->SetColor(QApplication::palette().color(QPalette::ToolTipBase));
-    RichEdit1->setPlainText(LayoutText(L::RichEdit1Text));
-
-    SpeedButton1 = new TSpeedButton(Panel1, LayoutText(L::SpeedButton1Caption));
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setGeometry(L::SpeedButton1);
-    SpeedButton1->setFont(MakeFont(LayoutText(L::SpeedButton1FontFamily), L::SpeedButton1FontPoints,
-                                   FontStyle::Underline));
+TForm1::TForm1() : TForm(L::Form1) {
+    Panel1 = Create(Client(), L::Panel1);
+    Label1 = Create(Panel1, L::Label1);
+    RichEdit1 = Create(Panel1, L::RichEdit1);
+    SpeedButton1 = Create(Panel1, L::SpeedButton1);
 
     SetActiveControl(RichEdit1);
 
