@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -54,7 +55,12 @@ TForm::TForm(const FormDesign& design) : TForm(design.border, design.clientSize)
     setFont(MakeDesignFont(design.font));
 }
 
-TForm::~TForm() = default;
+TForm::~TForm() {
+    // A window deleted while it is shown modally ends that showing: its ShowModal returns
+    // the cancel result.
+    if (loop_)
+        loop_->quit();
+}
 
 QSize TForm::ClientSize() const {
     return client_->size();
@@ -232,8 +238,13 @@ int TForm::ShowModal() {
         if (Application::Terminated() && guard)
             modalResult_ = mrCancel;
     }
-    if (!guard)
+    if (!guard) {
+        std::vector<QPointer<TForm>>& stack = ModalStack();
+        stack.erase(std::remove_if(stack.begin(), stack.end(),
+                                   [](const QPointer<TForm>& form) { return form.isNull(); }),
+                    stack.end());
         return mrCancel;
+    }
     loop_ = nullptr;
     ModalStack().pop_back();
 

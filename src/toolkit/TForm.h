@@ -43,7 +43,9 @@ public:
     void SetTop(int top);
 
     // Shows the window modally: every other window of the program takes no input while
-    // it is up (they keep their look). Returns the modal result; 2 when the run ends.
+    // it is up (they keep their look). Returns the modal result; 2 when the run ends or
+    // the window is deleted meanwhile. Throws Exception "Cannot make a visible window
+    // modal" for a window already shown, so also while its own showing runs.
     int ShowModal();
     int ModalResult() const { return modalResult_; }
     void SetModalResult(int result);

@@ -44,11 +44,11 @@ protected:
         CourseFixture::SetUp();
         InstallFontSubstitutions();
         failures.clear();
-        write("Descript.map", "Lab=lab\r\n");
+        Write("Descript.map", "Lab=lab\r\n");
     }
     void createWith(const QByteArray& picture) {
-        write("Resource.dat", picture);
-        createWindows();
+        Write("Resource.dat", picture);
+        CreateWindows();
     }
     // Shows the dialog modally, runs body once it is up and active, and returns the modal
     // result. body must close the dialog; if it is still up after a while, the dialog is
@@ -87,12 +87,12 @@ protected:
 };
 
 TEST_F(AboutBoxTest, AsLaidOut) {
-    write("Resource.dat", [] {
+    Write("Resource.dat", [] {
         QFile f(QStringLiteral(LABDESK_COURSE_SOURCE "/Resource.dat"));
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         return f.readAll();
     }());
-    createWindows();
+    CreateWindows();
     EXPECT_TRUE(failures.isEmpty());
 
     EXPECT_EQ(about->windowTitle(), "About");
@@ -115,7 +115,7 @@ TEST_F(AboutBoxTest, AsLaidOut) {
     EXPECT_EQ(image->geometry(), QRect(3, 2, 333, 399));
     EXPECT_TRUE(image->IsAutoSized());
     EXPECT_TRUE(image->IsStretched());
-    EXPECT_EQ(image->FileName(), path("Resource.dat"));
+    EXPECT_EQ(image->FileName(), Path("Resource.dat"));
 
     struct LabelRow {
         TLabel* label;
@@ -250,19 +250,19 @@ TEST_F(AboutBoxTest, PictureFailuresAreReportedAtCreationAndLeaveNoPicture) {
          [this] { QDir(dir.path()).mkdir("Resource.dat"); },
          {"Cannot open file %1Resource.dat"}},
         {"a bitmap",
-         [this] { write("Resource.dat", "BM\x36\x04\0\0\0\0"); },
+         [this] { Write("Resource.dat", "BM\x36\x04\0\0\0\0"); },
          {"Not a JPEG file: starts with $42 $4D"}},
         {"bytes 0 and 10",
-         [this] { write("Resource.dat", QByteArray("\0\n\0\0", 4)); },
+         [this] { Write("Resource.dat", QByteArray("\0\n\0\0", 4)); },
          {"Not a JPEG file: starts with $ 0 $ A"}},
-        {"cut short", [&] { write("Resource.dat", truncated); }, {"Premature end of JPEG file"}},
-        {"empty", [this] { write("Resource.dat", {}); }, {}},
+        {"cut short", [&] { Write("Resource.dat", truncated); }, {"Premature end of JPEG file"}},
+        {"empty", [this] { Write("Resource.dat", {}); }, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(path("Resource.dat"));
+        QFile::remove(Path("Resource.dat"));
         c.prepare();
-        createWindows();
+        CreateWindows();
         QStringList expected;
         for (const QString& e : c.expected)
             expected << QString(e).replace("%1", dir.path() + "/");
@@ -271,25 +271,25 @@ TEST_F(AboutBoxTest, PictureFailuresAreReportedAtCreationAndLeaveNoPicture) {
         EXPECT_TRUE(about->JPEGImage1->Picture().isNull());
         EXPECT_EQ(about->JPEGImage1->geometry(), QRect(3, 2, 333, 399));
         EXPECT_EQ(about->Memo1->Lines().size(), 3);
-        QDir().rmdir(path("Resource.dat"));
+        QDir().rmdir(Path("Resource.dat"));
         TearDown();
         SetUp();
     }
 }
 
 TEST_F(AboutBoxTest, CatalogueFailureComesFirstThenThePicture) {
-    QFile::remove(path("Descript.map"));
-    QFile::remove(path("Resource.dat"));
-    createWindows();
-    EXPECT_EQ(failures, (QStringList{"Cannot open file " + path("Descript.map"),
-                                     "Cannot open file " + path("Resource.dat")}));
+    QFile::remove(Path("Descript.map"));
+    QFile::remove(Path("Resource.dat"));
+    CreateWindows();
+    EXPECT_EQ(failures, (QStringList{"Cannot open file " + Path("Descript.map"),
+                                     "Cannot open file " + Path("Resource.dat")}));
     EXPECT_FALSE(main->isVisible());
 }
 
 // Without a picture the dialog still works and shows the panel's face where it would be.
 TEST_F(AboutBoxTest, WorksWithoutAPicture) {
-    QFile::remove(path("Resource.dat"));
-    createWindows();
+    QFile::remove(Path("Resource.dat"));
+    CreateWindows();
     ASSERT_EQ(failures.size(), 1);
     QImage shot;
     const int result = showModal([&] {

@@ -1,6 +1,7 @@
 #include "CourseFixture.h"
 
 #include "course/ReportFailure.h"
+#include "toolkit/Application.h"
 #include "toolkit/Font.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TGroupBox.h"
@@ -34,10 +35,10 @@ class MainWindowTest : public CourseFixture {
 protected:
     void SetUp() override {
         CourseFixture::SetUp();
-        write("Descript.map", kCatalogue);
-        write("one.thr", "x");
+        Write("Descript.map", kCatalogue);
+        Write("one.thr", "x");
         for (const char* ext : {".thr", ".tsk", ".qst"})
-            write(QString("all") + ext, "x");
+            Write(QString("all") + ext, "x");
         QDir(dir.path()).mkdir("folder.thr");
     }
     void select(int row) {
@@ -46,7 +47,7 @@ protected:
 };
 
 TEST_F(MainWindowTest, AsCreated) {
-    createWindows();
+    CreateWindows();
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     EXPECT_TRUE(failures.isEmpty());
@@ -54,7 +55,10 @@ TEST_F(MainWindowTest, AsCreated) {
     EXPECT_EQ(main->ClientSize(), QSize(476, 163));
     EXPECT_EQ(main->GroupBox1->geometry(), QRect(0, 0, 476, 138));
     EXPECT_EQ(main->GroupBox1->Caption(), QString::fromUtf8(" Список лабораторных работ "));
-    EXPECT_EQ(main->ListBox1->geometry(), QRect(2, 15, 472, 121));
+    // The list fills the box less 2 pixels at the sides and below, and the caption's
+    // height plus 2 above.
+    const int caption = QFontMetrics(main->GroupBox1->font()).height();
+    EXPECT_EQ(main->ListBox1->geometry(), QRect(2, caption + 2, 472, 138 - caption - 4));
     EXPECT_EQ(main->BitBtn1->geometry(), QRect(2, 139, 157, 24));
     EXPECT_EQ(main->BitBtn2->geometry(), QRect(159, 139, 157, 24));
     EXPECT_EQ(main->BitBtn3->geometry(), QRect(316, 139, 157, 24));
@@ -81,7 +85,7 @@ TEST_F(MainWindowTest, AsCreated) {
 }
 
 TEST_F(MainWindowTest, CentredByOuterSizeAtFirstShowingOnly) {
-    createWindows();
+    CreateWindows();
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -95,7 +99,7 @@ TEST_F(MainWindowTest, CentredByOuterSizeAtFirstShowingOnly) {
 }
 
 TEST_F(MainWindowTest, ButtonsFollowTheFilesOfTheSelectedLab) {
-    createWindows();
+    CreateWindows();
     main->show();
     using V = std::vector<bool>;
     select(0);
@@ -108,16 +112,16 @@ TEST_F(MainWindowTest, ButtonsFollowTheFilesOfTheSelectedLab) {
     EXPECT_EQ(enabled(*main), (V{false, false, false})) << "a folder named like a document";
     select(4);
     EXPECT_EQ(enabled(*main), (V{true, true, true})) << "duplicate title leads to the first line";
-    write("none.qst", "x");
+    Write("none.qst", "x");
     select(2);
     EXPECT_EQ(enabled(*main), (V{false, false, true})) << "a file created between selections";
-    QFile::remove(path("none.qst"));
+    QFile::remove(Path("none.qst"));
     select(5);
     EXPECT_EQ(enabled(*main), (V{false, false, false})) << "empty title, no line begins with =";
 }
 
 TEST_F(MainWindowTest, KeyboardSelectionUpdatesLikeTheMouse) {
-    createWindows();
+    CreateWindows();
     main->show();
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main));
@@ -150,22 +154,22 @@ TEST_F(MainWindowTest, KeyboardSelectionUpdatesLikeTheMouse) {
 }
 
 TEST_F(MainWindowTest, EnterPressesAFocusedButtonButDoesNothingInTheList) {
-    createWindows();
+    CreateWindows();
     main->show();
     int clicks = 0;
     QObject::connect(main->BitBtn1, &QPushButton::clicked, [&] { ++clicks; });
     select(0);
-    QFile::remove(path("one.thr")); // the click then fails at once instead of opening
+    QFile::remove(Path("one.thr")); // the click then fails at once instead of opening
     QTest::keyClick(main->ListBox1, Qt::Key_Return);
     EXPECT_EQ(clicks, 0);
     main->BitBtn1->setFocus();
     QTest::keyClick(main->BitBtn1, Qt::Key_Return);
     QTRY_COMPARE(clicks, 1);
-    EXPECT_EQ(failures, QStringList{"Cannot open file " + path("one.thr")});
+    EXPECT_EQ(failures, QStringList{"Cannot open file " + Path("one.thr")});
 }
 
 TEST_F(MainWindowTest, MaximiseAndRestoreSwitchTheLayout) {
-    createWindows();
+    CreateWindows();
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     main->showMaximized();
@@ -183,7 +187,9 @@ TEST_F(MainWindowTest, MaximiseAndRestoreSwitchTheLayout) {
     EXPECT_EQ(main->BitBtn1->geometry(), QRect(2, c.height() - 36, w, 36));
     EXPECT_EQ(main->BitBtn3->geometry(), QRect(2 + 2 * w, c.height() - 36, w, 36));
     EXPECT_EQ(main->GroupBox1->geometry(), QRect(0, 0, c.width(), c.height() - 37));
-    EXPECT_EQ(main->ListBox1->geometry(), QRect(2, 15, c.width() - 4, c.height() - 36 - 18));
+    const int caption = QFontMetrics(main->GroupBox1->font()).height();
+    EXPECT_EQ(main->ListBox1->geometry(),
+              QRect(2, caption + 2, c.width() - 4, c.height() - 37 - caption - 4));
 
     main->showNormal();
     QTRY_COMPARE(main->ClientSize(), QSize(476, 163));
@@ -192,11 +198,11 @@ TEST_F(MainWindowTest, MaximiseAndRestoreSwitchTheLayout) {
     EXPECT_FALSE(main->BitBtn1->font().bold());
     EXPECT_EQ(main->BitBtn2->geometry(), QRect(159, 139, 157, 24));
     EXPECT_EQ(main->GroupBox1->geometry(), QRect(0, 0, 476, 138));
-    EXPECT_EQ(main->ListBox1->geometry(), QRect(2, 15, 472, 121));
+    EXPECT_EQ(main->ListBox1->geometry(), QRect(2, caption + 2, 472, 138 - caption - 4));
 }
 
 TEST_F(MainWindowTest, MinimisedRunKeepsTheFonts) {
-    createWindows();
+    CreateWindows();
     main->showMaximized();
     QTRY_VERIFY(main->ListBox1->font().bold());
     main->setWindowState(Qt::WindowMinimized | Qt::WindowMaximized);
@@ -206,7 +212,7 @@ TEST_F(MainWindowTest, MinimisedRunKeepsTheFonts) {
 }
 
 TEST_F(MainWindowTest, ExitEndsTheRun) {
-    createWindows();
+    CreateWindows();
     main->show();
     int code = -1;
     QTimer::singleShot(0, main, [this] { main->ExitItem->trigger(); });
@@ -232,8 +238,8 @@ TEST_F(MainWindowFailures, UnreadableCatalogueGivesOneFailureAndAnEmptyList) {
     for (const Case& c : cases) {
         failures.clear();
         c.prepare(*this);
-        createWindows();
-        EXPECT_EQ(failures, QStringList{"Cannot open file " + path("Descript.map")}) << c.name;
+        CreateWindows();
+        EXPECT_EQ(failures, QStringList{"Cannot open file " + Path("Descript.map")}) << c.name;
         EXPECT_EQ(main->ListBox1->Items().Count(), 0);
         TearDown();
         SetUp();
@@ -241,20 +247,20 @@ TEST_F(MainWindowFailures, UnreadableCatalogueGivesOneFailureAndAnEmptyList) {
 }
 
 TEST_F(MainWindowFailures, LockedCatalogue) {
-    write("Descript.map", "A=a\r\n");
-    const int fd = ::open(path("Descript.map").toUtf8().constData(), O_RDONLY);
+    Write("Descript.map", "A=a\r\n");
+    const int fd = ::open(Path("Descript.map").toUtf8().constData(), O_RDONLY);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-    createWindows();
+    CreateWindows();
     ::close(fd);
-    EXPECT_EQ(failures, QStringList{"Cannot open file " + path("Descript.map")});
+    EXPECT_EQ(failures, QStringList{"Cannot open file " + Path("Descript.map")});
     EXPECT_EQ(main->ListBox1->Items().Count(), 0);
 }
 
 TEST_F(MainWindowFailures, AFullListStopsTheFillAndStillWorks) {
-    write("Descript.map", "A=a\r\nB=b\r\nC=c\r\n");
-    write("b.tsk", "x");
+    Write("Descript.map", "A=a\r\nB=b\r\nC=c\r\n");
+    Write("b.tsk", "x");
     TListBoxItems::SetDefaultCapacity(2);
-    createWindows();
+    CreateWindows();
     TListBoxItems::SetDefaultCapacity(0x7FFFFFFE);
     EXPECT_EQ(failures, QStringList{"Unable to insert a line"});
     ASSERT_EQ(main->ListBox1->Items().Count(), 2);
@@ -277,8 +283,8 @@ TEST_F(MainWindowFailures, TheRealFailureBox) {
         EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
         box->button(QMessageBox::Ok)->click();
     });
-    createWindows();
-    EXPECT_EQ(text, "Cannot open file " + path("Descript.map") + ".");
+    CreateWindows();
+    EXPECT_EQ(text, "Cannot open file " + Path("Descript.map") + ".");
     EXPECT_EQ(caption, "Labtest");
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(buttons, 1);

@@ -1,6 +1,7 @@
 // The viewer's first showing centres it on the primary screen; run once per screen size
 // (the offscreen platform's configuration gives the size).
 
+#include "CourseFixture.h"
 #include "ViewerSupport.h"
 
 #include <QGuiApplication>
@@ -10,7 +11,9 @@
 
 using namespace ViewerTest;
 
-TEST(ViewerCentring, FirstShowingCentresLaterOnesKeepThePlace) {
+using ViewerCentring = CourseFixture;
+
+TEST_F(ViewerCentring, FirstShowingCentresLaterOnesKeepThePlace) {
     struct Row {
         QSize screen;
         QPoint centred;
@@ -25,8 +28,9 @@ TEST(ViewerCentring, FirstShowingCentresLaterOnesKeepThePlace) {
                             << screen.height();
 
     // Over the main window, as in the program.
-    Course course("Lab=lab\r\n");
-    course.ShowMainWindow();
+    Write("Descript.map", "Lab=lab\r\n");
+    CreateWindows();
+    ShowMainWindow();
     TForm1& form = *Form1;
     QPoint shownAt;
     WhenShown([&] {

@@ -1,6 +1,8 @@
 // The viewer window on its own: its controls and picture, the title strip's text, the drag
 // by the strip and the text area.
 
+#include "Ink.h"
+#include "Mouse.h"
 #include "ViewerSupport.h"
 
 #include "base/Exception.h"
@@ -16,6 +18,7 @@
 #include <string>
 
 using namespace ViewerTest;
+using namespace WidgetTest;
 
 namespace {
 
@@ -50,30 +53,6 @@ protected:
     std::unique_ptr<TForm1> form_;
 };
 
-QImage grabOf(QWidget* w) {
-    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-bool isRed(QRgb c) {
-    return qRed(c) > 180 && qGreen(c) < 110 && qBlue(c) < 110;
-}
-
-// Bounding box and count of the pixels that are not the background colour.
-struct Ink {
-    QRect box;
-    int count = 0;
-};
-Ink inkOf(const QImage& image, QRgb background) {
-    Ink ink;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != background) {
-                ink.box |= QRect(x, y, 1, 1);
-                ++ink.count;
-            }
-    return ink;
-}
-
 } // namespace
 
 TEST_F(ViewerWindow, ControlsSitWhereDesignedAndOnlyTheTextAreaTakesTheFocus) {
@@ -101,7 +80,7 @@ TEST_F(ViewerWindow, ControlsSitWhereDesignedAndOnlyTheTextAreaTakesTheFocus) {
 TEST_F(ViewerWindow, PictureHasFrameStripLineAndTextArea) {
     Form1->Label1->SetCaption(QStringLiteral(" "));
     Form1->RichEdit1->clear();
-    const QImage image = grabOf(Form1);
+    const QImage image = GrabOf(Form1);
     ASSERT_EQ(image.size(), QSize(643, 365));
     const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
     const QRgb info = QApplication::palette().color(QPalette::ToolTipBase).rgb();
@@ -137,85 +116,12 @@ TEST_F(ViewerWindow, PictureHasFrameStripLineAndTextArea) {
     EXPECT_NE(image.pixel(581, 10), black) << "the button stays inside the strip";
 
     Form1->Label1->SetCaption(QStringLiteral(" Lab"));
-    const QImage titled = grabOf(Form1);
+    const QImage titled = GrabOf(Form1);
     int red = 0;
     for (int y = 1; y <= 21; ++y)
         for (int x = 1; x < 581; ++x)
-            red += isRed(titled.pixel(x, y));
+            red += IsRed(titled.pixel(x, y));
     EXPECT_GT(red, 10) << "the title is drawn in red in the strip";
-}
-
-TEST(LabelText, AmpersandsUnderlineTheNextCharacterAndDoubleOnesDrawOne) {
-    struct Row {
-        const char* caption;
-        const char* text;
-        std::vector<int> underlined;
-    };
-    const Row rows[] = {
-        {"Plain", "Plain", {}}, {"&File", "File", {0}},         {"A&&B", "A&B", {}},
-        {"&&&x", "&x", {1}},    {"a&b&c", "abc", {1, 2}},       {"end&", "end", {}},
-        {"&&", "&", {}},        {" Lab &one", " Lab one", {5}},
-    };
-    for (const Row& r : rows) {
-        const TLabelText out = ResolveAmpersands(QString::fromUtf8(r.caption));
-        EXPECT_EQ(out.text, QString::fromUtf8(r.text)) << r.caption;
-        EXPECT_EQ(out.underlined, r.underlined) << r.caption;
-    }
-}
-
-TEST(LabelText, DrawsUnderlineTabsAndCutsLongTextWithoutWrapping) {
-    InstallFontSubstitutions();
-    TLabel label(nullptr, QString());
-    label.resize(300, 21);
-    label.setFont(MakeFont(QStringLiteral("Bookman Old Style"), 10));
-    label.SetColor(Qt::white);
-    label.SetFontColor(Qt::red);
-    const QRgb white = qRgb(255, 255, 255);
-    auto inkFor = [&](const QString& caption) {
-        label.SetCaption(caption);
-        return inkOf(grabOf(&label), white);
-    };
-
-    const Ink w = inkFor(QStringLiteral("W"));
-    const Ink underlinedW = inkFor(QStringLiteral("&W"));
-    ASSERT_GT(w.count, 0);
-    EXPECT_GT(underlinedW.count, w.count) << "an underline is drawn";
-    EXPECT_GT(underlinedW.box.bottom(), w.box.bottom()) << "below the letter";
-    EXPECT_EQ(inkFor(QStringLiteral("&")).count, 0) << "a lone ampersand draws nothing";
-    EXPECT_GT(inkFor(QStringLiteral("&&")).count, 0) << "a doubled one draws one";
-
-    const Ink tabbed = inkFor(QStringLiteral("\tW"));
-    const int tabStop = qRound(8 * QFontMetricsF(label.font()).averageCharWidth());
-    EXPECT_GE(tabbed.box.left(), tabStop - 1) << "tabs are expanded";
-    EXPECT_LE(tabbed.box.left(), tabStop + w.box.left() + 1);
-
-    const Ink longText = inkFor(QString(200, QLatin1Char('W')));
-    EXPECT_EQ(longText.box.right(), 299) << "the text runs to the edge and is cut there";
-    EXPECT_LT(longText.box.bottom(), 17) << "no second line";
-}
-
-TEST(LabelText, AutoSizeTakesTheTextsSizeAndTransparentPaintsNoBackground) {
-    InstallFontSubstitutions();
-    QWidget parent;
-    parent.resize(200, 50);
-    parent.setAutoFillBackground(true);
-    QPalette green = parent.palette();
-    green.setColor(QPalette::Window, Qt::green);
-    parent.setPalette(green);
-    TLabel label(&parent, QString());
-    label.setFont(MakeFontPx(QStringLiteral("MS Sans Serif"), 16, FontStyle::Bold));
-    label.SetAutoSize(TLabel::AutoSize::On);
-    label.SetCaption(QStringLiteral("&Authors:"));
-    const QFontMetrics metrics(label.font());
-    EXPECT_NEAR(label.width(), metrics.horizontalAdvance(QStringLiteral("Authors:")), 1);
-    EXPECT_EQ(label.height(), metrics.height());
-
-    label.SetBackground(TLabel::Background::Transparent);
-    const QImage image = grabOf(&parent);
-    EXPECT_EQ(QColor(image.pixel(label.width() - 1, 0)), QColor(Qt::green));
-    label.SetBackground(TLabel::Background::Opaque);
-    label.SetColor(Qt::white);
-    EXPECT_NE(QColor(grabOf(&parent).pixel(label.width() - 1, 0)), QColor(Qt::green));
 }
 
 TEST_F(ViewerWindow, LeftDragKeepsTheGrabbedPointUnderThePointer) {
@@ -350,7 +256,7 @@ TEST_F(ViewerWindow, SelectionIsHiddenWhileTheTextAreaHasNoFocus) {
     const QColor highlight =
         Form1->RichEdit1->palette().color(QPalette::Active, QPalette::Highlight);
     auto highlighted = [&] {
-        const QImage image = grabOf(Form1->RichEdit1->viewport());
+        const QImage image = GrabOf(Form1->RichEdit1->viewport());
         int n = 0;
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 200; ++x)
@@ -363,7 +269,7 @@ TEST_F(ViewerWindow, SelectionIsHiddenWhileTheTextAreaHasNoFocus) {
     Form1->RichEdit1->clearFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(highlighted(), 0);
-    EXPECT_GT(inkOf(grabOf(Form1->RichEdit1->viewport()),
+    EXPECT_GT(InkOf(GrabOf(Form1->RichEdit1->viewport()),
                     QApplication::palette().color(QPalette::ToolTipBase).rgb())
                   .count,
               20)
@@ -441,89 +347,10 @@ TEST_F(ViewerWindow, RtfIsShownFormattedWithThePicturesItHolds) {
     // A red PNG held in the document: drawn, though nothing is fetched from outside.
     edit->LoadFromFile(QStringLiteral(LABDESK_TEST_DATA "/rtf/pictures.rtf"));
     QCoreApplication::processEvents();
-    const QImage image = grabOf(edit->viewport());
+    const QImage image = GrabOf(edit->viewport());
     int red = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            red += isRed(image.pixel(x, y));
+            red += IsRed(image.pixel(x, y));
     EXPECT_GT(red, 100);
-}
-
-namespace {
-// What a label reported, as one line per event.
-struct LabelEvents {
-    std::vector<std::string> lines;
-    explicit LabelEvents(TLabel* label) {
-        auto name = [](TMouseButton b) {
-            return b == TMouseButton::mbLeft    ? "left"
-                   : b == TMouseButton::mbRight ? "right"
-                                                : "middle";
-        };
-        auto flags = [](TShiftState s) {
-            std::string out;
-            for (auto [flag, text] : {std::pair{ssLeft, "L"},
-                                      {ssRight, "R"},
-                                      {ssMiddle, "M"},
-                                      {ssDouble, "D"},
-                                      {ssShift, "S"}})
-                if (s.testFlag(flag))
-                    out += text;
-            return out;
-        };
-        QObject::connect(label, &TLabel::MouseDown,
-                         [=](TMouseButton b, TShiftState s, int x, int y) {
-                             lines.push_back(std::string("down ") + name(b) + " " + flags(s) + " " +
-                                             std::to_string(x) + "," + std::to_string(y));
-                         });
-        QObject::connect(label, &TLabel::MouseMove, [=](TShiftState s, int x, int y) {
-            lines.push_back("move " + flags(s) + " " + std::to_string(x) + "," + std::to_string(y));
-        });
-        QObject::connect(label, &TLabel::MouseUp, [=](TMouseButton b, TShiftState s, int x, int y) {
-            lines.push_back(std::string("up ") + name(b) + " " + flags(s) + " " +
-                            std::to_string(x) + "," + std::to_string(y));
-        });
-    }
-};
-} // namespace
-
-TEST(LabelMouse, ReportsPositionsButtonsAndHeldStateAndOnlyALeftPressCaptures) {
-    QWidget window;
-    window.resize(300, 100);
-    TLabel* label = new TLabel(&window, QStringLiteral("strip"));
-    label->setGeometry(1, 1, 200, 21);
-    window.show();
-    window.move(50, 50);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QCoreApplication::processEvents();
-    LabelEvents events(label);
-    Mouse mouse(&window);
-    const QPoint origin = window.geometry().topLeft() + QPoint(1, 1); // the label's corner
-
-    mouse.Press(Qt::LeftButton, origin + QPoint(10, 5));
-    mouse.Move(origin + QPoint(700, 400)); // far outside the window: captured
-    mouse.Release(Qt::LeftButton);
-    mouse.Press(Qt::RightButton, origin + QPoint(20, 6));
-    mouse.Move(origin + QPoint(30, 7));
-    mouse.Move(origin + QPoint(500, 300)); // outside without capture: not the label's
-    mouse.Release(Qt::RightButton);
-    mouse.Move(origin + QPoint(40, 8)); // no button held
-    const std::vector<std::string> expected = {
-        // Qt reports a move to where a press happens first, as Windows does.
-        "move  10,5", "down left L 10,5",  "move L 700,400", "up left  700,400",
-        "move  20,6", "down right R 20,6", "move R 30,7",    "move  40,8",
-    };
-    EXPECT_EQ(events.lines, expected);
-
-    events.lines.clear();
-    mouse.SetTimeStep(20);
-    mouse.Press(Qt::LeftButton, origin + QPoint(40, 8));
-    mouse.Release(Qt::LeftButton);
-    mouse.Press(Qt::LeftButton);
-    mouse.Release(Qt::LeftButton);
-    mouse.Press(Qt::LeftButton);
-    mouse.Release(Qt::LeftButton);
-    const std::vector<std::string> clicks = {"down left L 40,8",  "up left  40,8",
-                                             "down left LD 40,8", "up left  40,8",
-                                             "down left L 40,8",  "up left  40,8"};
-    EXPECT_EQ(events.lines, clicks) << "the second press of a double click, once";
 }

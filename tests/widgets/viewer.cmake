@@ -1,24 +1,17 @@
 # The document viewer: its window, the drag, the text area, and opening documents from
 # the main window.
-set(viewer_support ${CMAKE_CURRENT_LIST_DIR}/ViewerSupport.cpp)
-set(viewer_libs labdesk_shell labdesk_viewer labdesk_course labdesk_toolkit)
 labdesk_test(viewer_window_test widgets
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ViewerWindowTest.cpp ${viewer_support}
-  LIBS ${viewer_libs})
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ViewerWindowTest.cpp LIBS labdesk_course_support)
 labdesk_test(viewer_open_test widgets
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ViewerOpenTest.cpp ${viewer_support}
-  LIBS ${viewer_libs})
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ViewerOpenTest.cpp LIBS labdesk_course_support)
 labdesk_test(viewer_terminate_test widgets
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ViewerTerminateTest.cpp ${viewer_support}
-  LIBS ${viewer_libs})
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ViewerTerminateTest.cpp LIBS labdesk_course_support)
 
 # First-show centring, once per screen size: the platform reads its screens when the
 # application starts, so each size is a run of its own.
-add_executable(viewer_centring_test ${CMAKE_CURRENT_LIST_DIR}/ViewerCentringTest.cpp
-  ${viewer_support} ${CMAKE_CURRENT_LIST_DIR}/WidgetTestMain.cpp)
+add_executable(viewer_centring_test ${CMAKE_CURRENT_LIST_DIR}/ViewerCentringTest.cpp)
 set_target_properties(viewer_centring_test PROPERTIES AUTOMOC ON)
-target_include_directories(viewer_centring_test PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(viewer_centring_test PRIVATE GTest::gtest Qt6::Test ${viewer_libs})
+target_link_libraries(viewer_centring_test PRIVATE labdesk_course_support)
 foreach(size 1024x768 800x600 640x480)
   string(REPLACE "x" ";" wh ${size})
   list(GET wh 0 w)

@@ -1,0 +1,69 @@
+#include "CourseFixture.h"
+
+#include "course/ProgramFolder.h"
+#include "course/ReportFailure.h"
+#include "toolkit/Application.h"
+#include "toolkit/Font.h"
+#include "toolkit/TListBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+void CourseFixture::SetUp() {
+    ASSERT_TRUE(dir.isValid());
+    InstallFontSubstitutions();
+    QApplication::setQuitOnLastWindowClosed(false);
+    SetExecutablePathForTesting(Path("labdesk"));
+    Application::SetTitle("Labtest");
+    Application::SetFailureReporter([this](const QString& m) { failures << m; });
+    Unit1::Dragging = false;
+    // An empty picture file: no picture and no message, so the About box's creation
+    // adds no failure of its own. Tests of the picture write or remove it.
+    Write("Resource.dat", {});
+}
+
+void CourseFixture::TearDown() {
+    windows.reset();
+    main = nullptr;
+    viewer = nullptr;
+    about = nullptr;
+    Application::SetFailureReporter({});
+    SetExecutablePathForTesting({});
+}
+
+QString CourseFixture::Path(const QString& name) const {
+    return dir.filePath(name);
+}
+
+void CourseFixture::Write(const QString& name, const QByteArray& bytes) const {
+    QDir().mkpath(QFileInfo(Path(name)).path());
+    QFile file(Path(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+void CourseFixture::CreateWindows() {
+    windows = std::make_unique<ProgramWindows>();
+    main = MainForm;
+    viewer = Form1;
+    about = AboutBox;
+}
+
+void CourseFixture::ShowFailures() {
+    Application::SetFailureReporter(ReportFailure);
+}
+
+void CourseFixture::ShowMainWindow() const {
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+}
+
+void CourseFixture::Select(int index) const {
+    TListBox* list = main->ListBox1;
+    list->setCurrentIndex(list->model()->index(index, 0));
+    main->ListBox1Click();
+}
