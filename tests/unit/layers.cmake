@@ -1,0 +1,36 @@
+# The layers as the build enforces them: a file of a layer finds the headers of the layers
+# its target uses and no others. Each case compiles one include with the include folders
+# a layer's own files are built with; "sees" must compile, "blind" must fail to find it.
+set(layer_cases
+  "base blind toolkit/TForm.h"
+  "jpeg blind toolkit/TJPEGImage.h"
+  "richtext blind toolkit/TRichEdit.h"
+  "toolkit sees richtext/DocumentLoader.h"
+  "toolkit blind course/Catalogue.h"
+  "course sees toolkit/Application.h"
+  "course blind viewer/Unit1.h"
+  "viewer blind about/Unit2.h"
+  "viewer blind main_window/Main.h"
+  "about blind viewer/Unit1.h"
+  "main_window sees viewer/Unit1.h"
+  "main_window blind shell/Startup.h"
+  "shell sees main_window/Main.h")
+foreach(case ${layer_cases})
+  string(REPLACE " " ";" case ${case})
+  list(GET case 0 layer)
+  list(GET case 1 expect)
+  list(GET case 2 header)
+  string(REPLACE "/" "_" id ${header})
+  set(test layers_${layer}_${expect}_${id})
+  add_test(NAME ${test}
+    COMMAND ${CMAKE_CXX_COMPILER} -fsyntax-only -std=gnu++17 -fPIC
+            "-DPROBE_HEADER=\"${header}\""
+            "-I$<JOIN:$<TARGET_PROPERTY:labdesk_${layer},INCLUDE_DIRECTORIES>,;-I>"
+            ${CMAKE_CURRENT_LIST_DIR}/LayerProbe.cpp
+    COMMAND_EXPAND_LISTS)
+  set_tests_properties(${test} PROPERTIES LABELS unit)
+  if(expect STREQUAL "blind")
+    set_tests_properties(${test} PROPERTIES
+      PASS_REGULAR_EXPRESSION "${header}: No such file or directory")
+  endif()
+endforeach()
