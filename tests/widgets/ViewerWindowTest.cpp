@@ -3,6 +3,7 @@
 
 #include "Ink.h"
 #include "Mouse.h"
+#include "TestFiles.h"
 #include "ViewerSupport.h"
 
 #include "base/Exception.h"
@@ -41,11 +42,7 @@ protected:
         form_.reset();
     }
     QString writeFile(const QString& name, const QByteArray& bytes) {
-        const QString path = dir_.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
+        return WriteFile(dir_, name, bytes);
     }
     QPoint topLeft() const { return Form1->geometry().topLeft(); }
 

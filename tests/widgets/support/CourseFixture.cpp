@@ -1,5 +1,7 @@
 #include "CourseFixture.h"
 
+#include "TestFiles.h"
+
 #include "course/ProgramFolder.h"
 #include "course/ReportFailure.h"
 #include "toolkit/Application.h"
@@ -7,9 +9,6 @@
 #include "toolkit/TListBox.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QTest>
 
 void CourseFixture::SetUp() {
@@ -39,10 +38,7 @@ QString CourseFixture::Path(const QString& name) const {
 }
 
 void CourseFixture::Write(const QString& name, const QByteArray& bytes) const {
-    QDir().mkpath(QFileInfo(Path(name)).path());
-    QFile file(Path(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
+    WidgetTest::WriteFile(dir, name, bytes);
 }
 
 void CourseFixture::CreateWindows() {

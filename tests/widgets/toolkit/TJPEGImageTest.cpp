@@ -1,5 +1,6 @@
 #include "toolkit/TJPEGImage.h"
 #include "JpegFixtures.h"
+#include "TestFiles.h"
 #include "base/Exception.h"
 #include "jpeg/EJPEGException.h"
 
@@ -27,11 +28,7 @@ protected:
     }
 
     QString file(const QString& name, const QByteArray& bytes) {
-        const QString path = dir_.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
+        return WidgetTest::WriteFile(dir_, name, bytes);
     }
 
     QTemporaryDir dir_;
