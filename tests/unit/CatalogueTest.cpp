@@ -9,7 +9,7 @@
 
 namespace {
 
-std::vector<std::string> linesOf(const QByteArray& bytes) {
+std::vector<std::string> LinesOf(const QByteArray& bytes) {
     Catalogue c;
     c.LoadBytes(bytes);
     std::vector<std::string> lines;
@@ -43,7 +43,7 @@ TEST(CatalogueSplit, LineEndsAndNul) {
         {"BOM kept as characters", "\xEF\xBB\xBFx=y", {"\xEF\xBB\xBFx=y"}},
     };
     for (const SplitCase& c : cases)
-        EXPECT_EQ(linesOf(c.bytes), c.lines) << c.name;
+        EXPECT_EQ(LinesOf(c.bytes), c.lines) << c.name;
 }
 
 TEST(CatalogueLookup, TitlesAndBaseNames) {
@@ -108,40 +108,40 @@ protected:
         InitProgramFolder();
     }
     void TearDown() override { SetExecutablePathForTesting({}); }
-    void touch(const QString& rel) {
+    void Touch(const QString& rel) {
         const QString path = dir.path() + "/" + rel;
         QDir().mkpath(QFileInfo(path).path());
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    QString folder() const { return dir.path() + "/"; }
+    QString Folder() const { return dir.path() + "/"; }
     QTemporaryDir dir;
 };
 
 TEST_F(DocumentPathTest, FormedFromTheTitlesBaseName) {
     Catalogue c;
     c.LoadBytes("A=one\r\na=two\r\nB=\r\nC=sub\\Doc.txt\r\nD= sp\r\n\xC4=\xE4\xEE\xEA\r\n");
-    EXPECT_EQ(ProgramFolder(), folder());
-    EXPECT_EQ(DocumentPath(c, 0, DocumentKind::Theory), folder() + "one.thr");
-    EXPECT_EQ(DocumentPath(c, 1, DocumentKind::Tasks), folder() + "one.tsk") << "duplicate title";
-    EXPECT_EQ(DocumentPath(c, 2, DocumentKind::Questions), folder() + ".qst");
-    EXPECT_EQ(DocumentPath(c, 3, DocumentKind::Theory), folder() + "sub/Doc.txt.thr");
-    EXPECT_EQ(DocumentPath(c, 4, DocumentKind::Theory), folder() + " sp.thr");
-    EXPECT_EQ(DocumentPath(c, 5, DocumentKind::Theory), folder() + QString::fromUtf8("док.thr"));
+    EXPECT_EQ(ProgramFolder(), Folder());
+    EXPECT_EQ(DocumentPath(c, 0, DocumentKind::Theory), Folder() + "one.thr");
+    EXPECT_EQ(DocumentPath(c, 1, DocumentKind::Tasks), Folder() + "one.tsk") << "duplicate title";
+    EXPECT_EQ(DocumentPath(c, 2, DocumentKind::Questions), Folder() + ".qst");
+    EXPECT_EQ(DocumentPath(c, 3, DocumentKind::Theory), Folder() + "sub/Doc.txt.thr");
+    EXPECT_EQ(DocumentPath(c, 4, DocumentKind::Theory), Folder() + " sp.thr");
+    EXPECT_EQ(DocumentPath(c, 5, DocumentKind::Theory), Folder() + QString::fromUtf8("док.thr"));
 }
 
 TEST_F(DocumentPathTest, MatchesFoldersAndFilesIgnoringCaseWhenExactIsMissing) {
-    touch("Labs/Lab1.THR");
-    touch(QString::fromUtf8("Папка/Док.thr"));
-    touch("both.thr");
-    touch("BOTH.thr");
+    Touch("Labs/Lab1.THR");
+    Touch(QString::fromUtf8("Папка/Док.thr"));
+    Touch("both.thr");
+    Touch("BOTH.thr");
     Catalogue c;
     c.LoadBytes("x=labs\\lab1\r\ny=\xEF\xE0\xEF\xEA\xE0\\\xE4\xEE\xEA\r\nz=both\r\nw=none\\x\r\n");
-    EXPECT_EQ(DocumentPath(c, 0, DocumentKind::Theory), folder() + "Labs/Lab1.THR");
+    EXPECT_EQ(DocumentPath(c, 0, DocumentKind::Theory), Folder() + "Labs/Lab1.THR");
     EXPECT_EQ(DocumentPath(c, 1, DocumentKind::Theory),
-              folder() + QString::fromUtf8("Папка/Док.thr"));
-    EXPECT_EQ(DocumentPath(c, 2, DocumentKind::Theory), folder() + "both.thr") << "exact first";
-    EXPECT_EQ(DocumentPath(c, 3, DocumentKind::Theory), folder() + "none/x.thr") << "as formed";
+              Folder() + QString::fromUtf8("Папка/Док.thr"));
+    EXPECT_EQ(DocumentPath(c, 2, DocumentKind::Theory), Folder() + "both.thr") << "exact first";
+    EXPECT_EQ(DocumentPath(c, 3, DocumentKind::Theory), Folder() + "none/x.thr") << "as formed";
 }
 
 TEST_F(DocumentPathTest, LoadFailureLeavesTheCatalogueEmpty) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string str(const QString& s) {
+std::string Str(const QString& s) {
     return s.toStdString();
 }
 
@@ -36,7 +36,7 @@ TEST_P(JpegMessageFormat, RewritesTheLibraryTemplate) {
     const MessageCase& c = GetParam();
     int numbers[8] = {};
     std::copy(c.numbers.begin(), c.numbers.end(), numbers);
-    EXPECT_EQ(str(FormatJpegMessage(c.format, numbers, c.text)), c.expected);
+    EXPECT_EQ(Str(FormatJpegMessage(c.format, numbers, c.text)), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,7 +85,7 @@ struct IndexedBitmap {
     std::vector<uchar> pixels;
 };
 
-IndexedBitmap parseBmp(const QByteArray& bmp) {
+IndexedBitmap ParseBmp(const QByteArray& bmp) {
     IndexedBitmap b;
     auto u32 = [&](int at) { return qFromLittleEndian<quint32>(bmp.constData() + at); };
     auto u16 = [&](int at) { return qFromLittleEndian<quint16>(bmp.constData() + at); };
@@ -110,7 +110,7 @@ IndexedBitmap parseBmp(const QByteArray& bmp) {
     return b;
 }
 
-IndexedBitmap runDjpeg(const QByteArray& jpeg, const QStringList& options) {
+IndexedBitmap RunDjpeg(const QByteArray& jpeg, const QStringList& options) {
     QTemporaryDir dir;
     const QString in = dir.filePath("in.jpg");
     const QString out = dir.filePath("out.bmp");
@@ -125,7 +125,7 @@ IndexedBitmap runDjpeg(const QByteArray& jpeg, const QStringList& options) {
     QFile r(out);
     if (!r.open(QIODevice::ReadOnly))
         return {};
-    return parseBmp(r.readAll());
+    return ParseBmp(r.readAll());
 }
 
 struct DecodeCase {
@@ -149,7 +149,7 @@ TEST_P(JpegDecodeMatchesDjpeg, PaletteAndPixelsAreTheSame) {
     if (c.settings)
         c.settings(settings);
     const QImage picture = DecodeJpeg(jpeg, settings);
-    const IndexedBitmap expected = runDjpeg(jpeg, c.djpegOptions);
+    const IndexedBitmap expected = RunDjpeg(jpeg, c.djpegOptions);
     ASSERT_EQ(expected.width, c.picture.width) << "djpeg did not write an 8-bit BMP";
 
     ASSERT_EQ(picture.format(), QImage::Format_Indexed8);
@@ -166,16 +166,16 @@ TEST_P(JpegDecodeMatchesDjpeg, PaletteAndPixelsAreTheSame) {
     }
 }
 
-auto colour(int w, int h) {
+auto Colour(int w, int h) {
     return FixturePicture{w, h};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, JpegDecodeMatchesDjpeg,
     testing::Values(
-        DecodeCase{"Colour200x150", colour(200, 150), {}, kDefaultOptions},
-        DecodeCase{"Colour500x600", colour(500, 600), {}, kDefaultOptions},
-        DecodeCase{"OddSize37x23", colour(37, 23), {}, kDefaultOptions},
+        DecodeCase{"Colour200x150", Colour(200, 150), {}, kDefaultOptions},
+        DecodeCase{"Colour500x600", Colour(500, 600), {}, kDefaultOptions},
+        DecodeCase{"OddSize37x23", Colour(37, 23), {}, kDefaultOptions},
         DecodeCase{"Progressive",
                    {120, 90, FixtureColour::Colour, FixtureCoding::Progressive},
                    {},
@@ -190,34 +190,34 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    kDefaultOptions},
         // The settings other than the program's defaults map to the library as djpeg's do.
-        DecodeCase{"OnePass", colour(120, 90), [](TJPEGSettings& s) { s.OnePass = true; },
+        DecodeCase{"OnePass", Colour(120, 90), [](TJPEGSettings& s) { s.OnePass = true; },
                    kDefaultOptions + QStringList{"-onepass"}},
         DecodeCase{"OrderedDither",
-                   colour(120, 90),
+                   Colour(120, 90),
                    [](TJPEGSettings& s) { s.Dither = TJPEGDither::Ordered; },
                    {"-colors", "256", "-dither", "ordered", "-dct", "int"}},
         DecodeCase{"NoDither",
-                   colour(120, 90),
+                   Colour(120, 90),
                    [](TJPEGSettings& s) { s.Dither = TJPEGDither::None; },
                    {"-colors", "256", "-dither", "none", "-dct", "int"}},
         DecodeCase{"FastDct",
-                   colour(120, 90),
+                   Colour(120, 90),
                    [](TJPEGSettings& s) { s.DCTMethod = TJPEGDCTMethod::IFast; },
                    {"-colors", "256", "-dither", "fs", "-dct", "fast"}},
         DecodeCase{"FloatDct",
-                   colour(120, 90),
+                   Colour(120, 90),
                    [](TJPEGSettings& s) { s.DCTMethod = TJPEGDCTMethod::Float; },
                    {"-colors", "256", "-dither", "fs", "-dct", "float"}},
-        DecodeCase{"NoSmooth", colour(120, 90), [](TJPEGSettings& s) { s.NoSmooth = true; },
+        DecodeCase{"NoSmooth", Colour(120, 90), [](TJPEGSettings& s) { s.NoSmooth = true; },
                    kDefaultOptions + QStringList{"-nosmooth"}},
-        DecodeCase{"GrayScale", colour(120, 90), [](TJPEGSettings& s) { s.GrayScale = true; },
+        DecodeCase{"GrayScale", Colour(120, 90), [](TJPEGSettings& s) { s.GrayScale = true; },
                    kDefaultOptions + QStringList{"-grayscale"}},
         DecodeCase{"SixtyFourColours",
-                   colour(120, 90),
+                   Colour(120, 90),
                    [](TJPEGSettings& s) { s.NumOfColors = TJPEGColors::_64; },
                    {"-colors", "64", "-dither", "fs", "-dct", "int"}},
         DecodeCase{"FastProcessing",
-                   colour(120, 90),
+                   Colour(120, 90),
                    [](TJPEGSettings& s) { s.FastProcessing = true; },
                    {"-colors", "256", "-fast"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -247,7 +247,7 @@ TEST(JpegDecode, ThousandScansStillDecode) {
 
 // --- Failures ------------------------------------------------------------------------------
 
-QByteArray bmpFile() {
+QByteArray BmpFile() {
     QImage image(4, 3, QImage::Format_RGB32);
     image.fill(Qt::red);
     QByteArray bytes;
@@ -257,7 +257,7 @@ QByteArray bmpFile() {
     return bytes;
 }
 
-QByteArray withoutTail(QByteArray bytes, int count) {
+QByteArray WithoutTail(QByteArray bytes, int count) {
     bytes.chop(count);
     return bytes;
 }
@@ -265,15 +265,15 @@ QByteArray withoutTail(QByteArray bytes, int count) {
 // Four stuffed 0xFF bytes put 32 one-bits in the entropy-coded data: no Huffman code is that
 // long. The damage sits near the end, where the library decodes code by code and reports it;
 // its fast path, used while a few kilobytes of data remain, takes such a code as zero silently.
-QByteArray damagedHuffmanData() {
-    QByteArray jpeg = CompressPicture(colour(200, 150));
+QByteArray DamagedHuffmanData() {
+    QByteArray jpeg = CompressPicture(Colour(200, 150));
     const qsizetype at = jpeg.size() - 300;
     jpeg.replace(at, 8, QByteArray("\xFF\x00\xFF\x00\xFF\x00\xFF\x00", 8));
     return jpeg;
 }
 
-QByteArray junkBeforeFrameMarker() {
-    QByteArray jpeg = CompressPicture(colour(48, 32));
+QByteArray JunkBeforeFrameMarker() {
+    QByteArray jpeg = CompressPicture(Colour(48, 32));
     jpeg.insert(jpeg.indexOf(QByteArray("\xFF\xC0", 2)), QByteArray("\x01\x02\x03", 3));
     return jpeg;
 }
@@ -296,24 +296,24 @@ TEST_P(JpegDecodeFailure, RaisesTheMessage) {
         DecodeJpeg(bytes);
         FAIL() << "decoded without a failure";
     } catch (const EJPEGException& e) {
-        EXPECT_EQ(str(e.Message()), c.message);
+        EXPECT_EQ(Str(e.Message()), c.message);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, JpegDecodeFailure,
     testing::Values(
-        FailureCase{"BmpFile", bmpFile, "Not a JPEG file: starts with $42 $4D"},
+        FailureCase{"BmpFile", BmpFile, "Not a JPEG file: starts with $42 $4D"},
         FailureCase{"ZeroAndTen", [] { return QByteArray("\x00\x0A\x01\x02", 4); },
                     "Not a JPEG file: starts with $ 0 $ A"},
         FailureCase{"Empty", [] { return QByteArray(); }, "Empty input file"},
-        FailureCase{"Truncated", [] { return CompressPicture(colour(200, 150)).left(2000); },
+        FailureCase{"Truncated", [] { return CompressPicture(Colour(200, 150)).left(2000); },
                     "Premature end of JPEG file"},
-        FailureCase{"NoEndMarker", [] { return withoutTail(CompressPicture(colour(200, 150)), 2); },
+        FailureCase{"NoEndMarker", [] { return WithoutTail(CompressPicture(Colour(200, 150)), 2); },
                     "Premature end of JPEG file"},
-        FailureCase{"DamagedHuffmanData", damagedHuffmanData,
+        FailureCase{"DamagedHuffmanData", DamagedHuffmanData,
                     "Corrupt JPEG data: bad Huffman code"},
-        FailureCase{"JunkBeforeFrameMarker", junkBeforeFrameMarker,
+        FailureCase{"JunkBeforeFrameMarker", JunkBeforeFrameMarker,
                     "Corrupt JPEG data: 3 extraneous bytes before marker $C0"},
         FailureCase{"TablesOnly", TablesOnlyStream, "JPEG datastream contains no image"},
         FailureCase{"Cmyk",

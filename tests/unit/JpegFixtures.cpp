@@ -143,26 +143,26 @@ namespace {
 class BitWriter {
 public:
     explicit BitWriter(QByteArray& out) : out_(out) {}
-    void put(unsigned code, int length) {
+    void Put(unsigned code, int length) {
         for (int i = length - 1; i >= 0; --i)
-            putBit((code >> i) & 1u);
+            PutBit((code >> i) & 1u);
     }
-    void zeros(qint64 count) {
+    void Zeros(qint64 count) {
         while (count > 0 && filled_ != 0) {
-            putBit(0);
+            PutBit(0);
             --count;
         }
         out_.append(QByteArray(static_cast<qsizetype>(count / 8), '\0'));
         for (qint64 i = 0; i < count % 8; ++i)
-            putBit(0);
+            PutBit(0);
     }
-    void flush() {
+    void Flush() {
         while (filled_ != 0)
-            putBit(1);
+            PutBit(1);
     }
 
 private:
-    void putBit(unsigned bit) {
+    void PutBit(unsigned bit) {
         byte_ = static_cast<unsigned char>((byte_ << 1) | bit);
         if (++filled_ == 8) {
             out_.append(static_cast<char>(byte_));
@@ -177,7 +177,7 @@ private:
     int filled_ = 0;
 };
 
-void marker(QByteArray& out, int code, const QByteArray& payload) {
+void Marker(QByteArray& out, int code, const QByteArray& payload) {
     out.append('\xFF');
     out.append(static_cast<char>(code));
     const int length = static_cast<int>(payload.size()) + 2;
@@ -187,7 +187,7 @@ void marker(QByteArray& out, int code, const QByteArray& payload) {
 }
 
 // One Huffman table: class (0 DC, 1 AC), id 0; `count` symbols all of code length `length`.
-QByteArray huffmanTable(int tableClass, int length, const QByteArray& symbols) {
+QByteArray HuffmanTable(int tableClass, int length, const QByteArray& symbols) {
     QByteArray t;
     t.append(static_cast<char>(tableClass << 4));
     for (int l = 1; l <= 16; ++l)
@@ -196,7 +196,7 @@ QByteArray huffmanTable(int tableClass, int length, const QByteArray& symbols) {
     return t;
 }
 
-QByteArray scanHeader(const std::vector<int>& componentIds, int ss, int se) {
+QByteArray ScanHeader(const std::vector<int>& componentIds, int ss, int se) {
     QByteArray s;
     s.append(static_cast<char>(componentIds.size()));
     for (int id : componentIds) {
@@ -210,18 +210,18 @@ QByteArray scanHeader(const std::vector<int>& componentIds, int ss, int se) {
 }
 
 // An AC first scan of zeros over `blocks` blocks: end-of-band runs of up to 32767 blocks.
-void endOfBandRuns(QByteArray& out, qint64 blocks) {
+void EndOfBandRuns(QByteArray& out, qint64 blocks) {
     BitWriter bits(out);
     while (blocks > 0) {
         const int run = static_cast<int>(blocks < 32767 ? blocks : 32767);
         int r = 0;
         while ((2 << r) <= run)
             ++r;
-        bits.put(static_cast<unsigned>(r), 4); // symbol r<<4 has code r (15 codes of 4 bits)
-        bits.put(static_cast<unsigned>(run - (1 << r)), r);
+        bits.Put(static_cast<unsigned>(r), 4); // symbol r<<4 has code r (15 codes of 4 bits)
+        bits.Put(static_cast<unsigned>(run - (1 << r)), r);
         blocks -= run;
     }
-    bits.flush();
+    bits.Flush();
 }
 
 } // namespace
@@ -233,7 +233,7 @@ QByteArray AssembleFlatJpeg(const FlatPicture& p) {
 
     QByteArray dqt(1, '\0');
     dqt.append(QByteArray(64, '\1'));
-    marker(out, 0xDB, dqt);
+    Marker(out, 0xDB, dqt);
 
     QByteArray sof;
     sof.append('\x08');
@@ -242,39 +242,39 @@ QByteArray AssembleFlatJpeg(const FlatPicture& p) {
     sof.append(static_cast<char>(p.components));
     for (int i = 1; i <= p.components; ++i)
         sof.append(static_cast<char>(i)).append('\x11').append('\0');
-    marker(out, progressive ? 0xC2 : 0xC0, sof);
+    Marker(out, progressive ? 0xC2 : 0xC0, sof);
 
-    marker(out, 0xC4, huffmanTable(0, 1, QByteArray(1, '\0'))); // DC: category 0 is "0"
+    Marker(out, 0xC4, HuffmanTable(0, 1, QByteArray(1, '\0'))); // DC: category 0 is "0"
     if (progressive) {
         QByteArray runs;
         for (int r = 0; r < 15; ++r)
             runs.append(static_cast<char>(r << 4));
-        marker(out, 0xC4, huffmanTable(1, 4, runs));
+        Marker(out, 0xC4, HuffmanTable(1, 4, runs));
     } else {
-        marker(out, 0xC4, huffmanTable(1, 1, QByteArray(1, '\0'))); // AC: end of block is "0"
+        Marker(out, 0xC4, HuffmanTable(1, 1, QByteArray(1, '\0'))); // AC: end of block is "0"
     }
 
     std::vector<int> all;
     for (int i = 1; i <= p.components; ++i)
         all.push_back(i);
     if (!progressive) {
-        marker(out, 0xDA, scanHeader(all, 0, 63));
+        Marker(out, 0xDA, ScanHeader(all, 0, 63));
         BitWriter bits(out);
-        bits.zeros(blocks * 2 * p.components);
-        bits.flush();
+        bits.Zeros(blocks * 2 * p.components);
+        bits.Flush();
     } else {
-        marker(out, 0xDA, scanHeader(all, 0, 0));
+        Marker(out, 0xDA, ScanHeader(all, 0, 0));
         BitWriter bits(out);
-        bits.zeros(blocks * p.components);
-        bits.flush();
+        bits.Zeros(blocks * p.components);
+        bits.Flush();
         int scans = 1;
         for (int i = 1; i <= p.components; ++i, ++scans) {
-            marker(out, 0xDA, scanHeader({i}, 1, 63));
-            endOfBandRuns(out, blocks);
+            Marker(out, 0xDA, ScanHeader({i}, 1, 63));
+            EndOfBandRuns(out, blocks);
         }
         for (; scans < p.scans; ++scans) {
-            marker(out, 0xDA, scanHeader({1}, 1, 63));
-            endOfBandRuns(out, blocks);
+            Marker(out, 0xDA, ScanHeader({1}, 1, 63));
+            EndOfBandRuns(out, blocks);
         }
     }
     out.append("\xFF\xD9", 2);

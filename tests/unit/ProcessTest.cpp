@@ -19,7 +19,7 @@ struct Course {
     QString exe;
 };
 
-QProcessEnvironment environmentWithout(std::initializer_list<const char*> names) {
+QProcessEnvironment EnvironmentWithout(std::initializer_list<const char*> names) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* n : names)
         env.remove(n);
@@ -31,7 +31,7 @@ QProcessEnvironment environmentWithout(std::initializer_list<const char*> names)
 TEST(Process, WithoutADisplaySaysSoInOneLineAndFails) {
     Course course;
     QProcess p;
-    p.setProcessEnvironment(environmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}));
+    p.setProcessEnvironment(EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}));
     p.setWorkingDirectory("/");
     p.start(course.exe, {});
     ASSERT_TRUE(p.waitForFinished(10000));
@@ -45,7 +45,7 @@ TEST(Process, WithoutADisplaySaysSoInOneLineAndFails) {
 TEST(Process, AnUnreachableDisplayIsReportedTheSameWay) {
     Course course;
     QProcess p;
-    QProcessEnvironment env = environmentWithout({"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    QProcessEnvironment env = EnvironmentWithout({"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
     env.insert("DISPLAY", ":4242");
     p.setProcessEnvironment(env);
     p.start(course.exe, {});

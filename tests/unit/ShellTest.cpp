@@ -111,13 +111,13 @@ TEST(ShowRequest, FromTheLauncher) {
 
 class FileIOTest : public ::testing::Test {
 protected:
-    QString path(const char* name) const { return dir.path() + "/" + name; }
-    void write(const char* name, const QByteArray& bytes) {
-        QFile f(path(name));
+    QString Path(const char* name) const { return dir.path() + "/" + name; }
+    void Write(const char* name, const QByteArray& bytes) {
+        QFile f(Path(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    void expectOpenFailure(const QString& p) {
+    void ExpectOpenFailure(const QString& p) {
         try {
             ReadWholeFile(p);
             ADD_FAILURE() << "read " << p.toStdString();
@@ -131,46 +131,46 @@ protected:
 TEST_F(FileIOTest, ReadsRegularFilesWhole) {
     QByteArray big(300000, 'x');
     big[299999] = '\0';
-    write("f", big);
-    EXPECT_EQ(ReadWholeFile(path("f")), big);
-    write("empty", "");
-    EXPECT_TRUE(ReadWholeFile(path("empty")).isEmpty());
-    ASSERT_EQ(::symlink(path("f").toUtf8().constData(), path("link").toUtf8().constData()), 0);
-    EXPECT_EQ(ReadWholeFile(path("link")).size(), big.size());
+    Write("f", big);
+    EXPECT_EQ(ReadWholeFile(Path("f")), big);
+    Write("empty", "");
+    EXPECT_TRUE(ReadWholeFile(Path("empty")).isEmpty());
+    ASSERT_EQ(::symlink(Path("f").toUtf8().constData(), Path("link").toUtf8().constData()), 0);
+    EXPECT_EQ(ReadWholeFile(Path("link")).size(), big.size());
 }
 
 TEST_F(FileIOTest, RefusesWhatIsNotARegularFileWithoutBlocking) {
-    expectOpenFailure(path("missing"));
+    ExpectOpenFailure(Path("missing"));
     QDir(dir.path()).mkdir("folder");
-    expectOpenFailure(path("folder"));
-    ASSERT_EQ(::mkfifo(path("fifo").toUtf8().constData(), 0600), 0);
-    expectOpenFailure(path("fifo")); // no writer: must not hang
-    ASSERT_EQ(::symlink("/dev/zero", path("zero").toUtf8().constData()), 0);
-    expectOpenFailure(path("zero")); // must not read without end
-    write("unreadable", "x");
-    ::chmod(path("unreadable").toUtf8().constData(), 0);
+    ExpectOpenFailure(Path("folder"));
+    ASSERT_EQ(::mkfifo(Path("fifo").toUtf8().constData(), 0600), 0);
+    ExpectOpenFailure(Path("fifo")); // no writer: must not hang
+    ASSERT_EQ(::symlink("/dev/zero", Path("zero").toUtf8().constData()), 0);
+    ExpectOpenFailure(Path("zero")); // must not read without end
+    Write("unreadable", "x");
+    ::chmod(Path("unreadable").toUtf8().constData(), 0);
     if (::geteuid() != 0)
-        expectOpenFailure(path("unreadable"));
+        ExpectOpenFailure(Path("unreadable"));
 }
 
 TEST_F(FileIOTest, AFileLockedByAnotherHolderIsRefused) {
-    write("locked", "x");
-    const int fd = ::open(path("locked").toUtf8().constData(), O_RDONLY);
+    Write("locked", "x");
+    const int fd = ::open(Path("locked").toUtf8().constData(), O_RDONLY);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-    expectOpenFailure(path("locked"));
+    ExpectOpenFailure(Path("locked"));
     ::close(fd);
-    EXPECT_EQ(ReadWholeFile(path("locked")), "x");
+    EXPECT_EQ(ReadWholeFile(Path("locked")), "x");
 }
 
 TEST_F(FileIOTest, ExistenceTest) {
-    write("f", "x");
-    write(".hidden", "x");
+    Write("f", "x");
+    Write(".hidden", "x");
     QDir(dir.path()).mkdir("d");
-    EXPECT_TRUE(FileExists(path("f")));
-    EXPECT_TRUE(FileExists(path(".hidden")));
-    EXPECT_FALSE(FileExists(path("d")));
-    EXPECT_FALSE(FileExists(path("missing")));
-    EXPECT_FALSE(FileExists(path("missing/f")));
+    EXPECT_TRUE(FileExists(Path("f")));
+    EXPECT_TRUE(FileExists(Path(".hidden")));
+    EXPECT_FALSE(FileExists(Path("d")));
+    EXPECT_FALSE(FileExists(Path("missing")));
+    EXPECT_FALSE(FileExists(Path("missing/f")));
     EXPECT_FALSE(FileExists(""));
 }

@@ -22,17 +22,17 @@
 
 namespace {
 
-QString u8(const char* s) {
+QString U8(const char* s) {
     return QString::fromUtf8(s);
 }
 
-int distance(QColor a, QColor b) {
+int Distance(QColor a, QColor b) {
     return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
 }
 
 // A picture of one flat colour: it survives compression and quantisation nearly exactly.
 const QColor kPictureColour(40, 160, 40);
-QByteArray flatPicture(int width, int height) {
+QByteArray FlatPicture(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(kPictureColour);
     return CompressImage(image);
@@ -46,14 +46,14 @@ protected:
         failures.clear();
         Write("Descript.map", "Lab=lab\r\n");
     }
-    void createWith(const QByteArray& picture) {
+    void CreateWith(const QByteArray& picture) {
         Write("Resource.dat", picture);
         CreateWindows();
     }
     // Shows the dialog modally, runs body once it is up and active, and returns the modal
     // result. body must close the dialog; if it is still up after a while, the dialog is
     // ended with a failure recorded, so a broken test does not hang.
-    int showModal(const std::function<void()>& body) {
+    int ShowModal(const std::function<void()>& body) {
         // As in the program, the dialog comes up from the active main window. (With no
         // active window left when it hides, the offscreen platform would not activate it
         // again.)
@@ -77,13 +77,13 @@ protected:
         return about->ShowModal();
     }
     // A key as the window system delivers it: to the control with the focus.
-    void press(Qt::Key key) {
+    void Press(Qt::Key key) {
         QWidget* target = QApplication::focusWidget();
         ASSERT_NE(target, nullptr);
         QTest::keyClick(target, key);
         QCoreApplication::processEvents();
     }
-    QImage grabClient() { return about->Client()->grab().toImage(); }
+    QImage GrabClient() { return about->Client()->grab().toImage(); }
 };
 
 TEST_F(AboutBoxTest, AsLaidOut) {
@@ -132,7 +132,7 @@ TEST_F(AboutBoxTest, AsLaidOut) {
     for (const LabelRow& r : labels) {
         SCOPED_TRACE(r.text);
         EXPECT_EQ(r.label->parentWidget(), about->Panel1);
-        EXPECT_EQ(r.label->Caption(), u8(r.text));
+        EXPECT_EQ(r.label->Caption(), U8(r.text));
         EXPECT_EQ(r.label->pos(), r.at);
         const QFont f = r.label->font();
         EXPECT_EQ(f.pixelSize(), 16);
@@ -140,7 +140,7 @@ TEST_F(AboutBoxTest, AsLaidOut) {
         EXPECT_EQ(f.family(), "MS Sans Serif");
         EXPECT_EQ(r.label->palette().color(QPalette::WindowText), r.colour);
         // Sized to the text, and the text fits inside the panel's visible part.
-        const int textWidth = qCeil(QFontMetricsF(f).horizontalAdvance(u8(r.text)));
+        const int textWidth = qCeil(QFontMetricsF(f).horizontalAdvance(U8(r.text)));
         EXPECT_NEAR(r.label->width(), textWidth, 1);
         EXPECT_LE(r.label->geometry().right(), 335);
     }
@@ -148,8 +148,8 @@ TEST_F(AboutBoxTest, AsLaidOut) {
     TMemo* memo = about->Memo1;
     EXPECT_EQ(memo->parentWidget(), about->Panel1);
     EXPECT_EQ(memo->geometry(), QRect(165, 4, 165, 64));
-    EXPECT_EQ(memo->Lines(), (QStringList{u8("  Курс лабораторных "), u8("работ по дисциплине"),
-                                          u8("\"Тарвенол\"")}));
+    EXPECT_EQ(memo->Lines(), (QStringList{U8("  Курс лабораторных "), U8("работ по дисциплине"),
+                                          U8("\"Тарвенол\"")}));
     EXPECT_TRUE(memo->isReadOnly());
     EXPECT_EQ(memo->frameShape(), QFrame::NoFrame);
     EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
@@ -172,14 +172,14 @@ TEST_F(AboutBoxTest, AsLaidOut) {
 // What the grab shows: the picture, the memo's white box over it, and the picture between
 // the letters of the transparent labels.
 TEST_F(AboutBoxTest, MemoAndLabelsOverThePicture) {
-    createWith(flatPicture(333, 399));
+    CreateWith(FlatPicture(333, 399));
     ASSERT_TRUE(failures.isEmpty());
     about->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
-    const QImage shot = grabClient();
+    const QImage shot = GrabClient();
     ASSERT_EQ(shot.size(), QSize(337, 430));
 
-    EXPECT_LT(distance(shot.pixelColor(60, 200), kPictureColour), 12) << "the picture";
+    EXPECT_LT(Distance(shot.pixelColor(60, 200), kPictureColour), 12) << "the picture";
     // Past the ends of the memo's lines and below the last one, inside its white box.
     EXPECT_EQ(shot.pixelColor(320, 62), QColor(Qt::white)) << "the memo covers the picture";
     EXPECT_EQ(shot.pixelColor(325, 6), QColor(Qt::white));
@@ -196,9 +196,9 @@ TEST_F(AboutBoxTest, MemoAndLabelsOverThePicture) {
         for (int y = r.top(); y <= r.bottom(); ++y)
             for (int x = r.left(); x <= r.right(); ++x) {
                 const QColor c = shot.pixelColor(x, y);
-                if (distance(c, kPictureColour) < 12)
+                if (Distance(c, kPictureColour) < 12)
                     ++picture;
-                else if (distance(c, a.ink) < 40)
+                else if (Distance(c, a.ink) < 40)
                     ++ink;
                 else
                     ++other; // the anti-aliased edges of the letters
@@ -210,14 +210,14 @@ TEST_F(AboutBoxTest, MemoAndLabelsOverThePicture) {
 }
 
 TEST_F(AboutBoxTest, SmallPictureLeavesThePanelFaceAndLargeOneIsCut) {
-    createWith(flatPicture(200, 150));
+    CreateWith(FlatPicture(200, 150));
     ASSERT_TRUE(failures.isEmpty());
     EXPECT_EQ(about->JPEGImage1->geometry(), QRect(3, 2, 200, 150));
     about->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
-    QImage shot = grabClient();
+    QImage shot = GrabClient();
     const QColor face = about->Panel1->palette().color(QPalette::Button);
-    EXPECT_LT(distance(shot.pixelColor(100, 100), kPictureColour), 12);
+    EXPECT_LT(Distance(shot.pixelColor(100, 100), kPictureColour), 12);
     EXPECT_EQ(shot.pixelColor(100, 300), face);
     EXPECT_EQ(shot.pixelColor(250, 200), face);
     EXPECT_EQ(about->Memo1->geometry(), QRect(165, 4, 165, 64));
@@ -226,19 +226,19 @@ TEST_F(AboutBoxTest, SmallPictureLeavesThePanelFaceAndLargeOneIsCut) {
 
     TearDown();
     SetUp();
-    createWith(flatPicture(500, 600));
+    CreateWith(FlatPicture(500, 600));
     EXPECT_EQ(about->JPEGImage1->geometry(), QRect(3, 2, 500, 600));
     about->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
-    shot = grabClient();
-    EXPECT_LT(distance(shot.pixelColor(330, 390), kPictureColour), 12) << "up to the cut";
+    shot = GrabClient();
+    EXPECT_LT(Distance(shot.pixelColor(330, 390), kPictureColour), 12) << "up to the cut";
     // Below the panel the dialog's own face shows, not the picture.
-    EXPECT_GT(distance(shot.pixelColor(20, 420), kPictureColour), 60);
+    EXPECT_GT(Distance(shot.pixelColor(20, 420), kPictureColour), 60);
     EXPECT_EQ(about->OKButton->geometry(), QRect(127, 404, 75, 25));
 }
 
 TEST_F(AboutBoxTest, PictureFailuresAreReportedAtCreationAndLeaveNoPicture) {
-    QByteArray truncated = flatPicture(120, 90);
+    QByteArray truncated = FlatPicture(120, 90);
     truncated.chop(truncated.size() / 2);
     struct Case {
         const char* name;
@@ -292,8 +292,8 @@ TEST_F(AboutBoxTest, WorksWithoutAPicture) {
     CreateWindows();
     ASSERT_EQ(failures.size(), 1);
     QImage shot;
-    const int result = showModal([&] {
-        shot = grabClient();
+    const int result = ShowModal([&] {
+        shot = GrabClient();
         QTest::mouseClick(about->OKButton, Qt::LeftButton);
     });
     EXPECT_EQ(result, mrOk);
@@ -303,7 +303,7 @@ TEST_F(AboutBoxTest, WorksWithoutAPicture) {
 }
 
 TEST_F(AboutBoxTest, MenuItemShowsItModallyOverTheMainWindow) {
-    createWith(flatPicture(40, 30));
+    CreateWith(FlatPicture(40, 30));
     main->show();
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main));
@@ -337,11 +337,11 @@ TEST_F(AboutBoxTest, KeysAndClosing) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        createWith(flatPicture(40, 30));
-        const int result = showModal([&] {
+        CreateWith(FlatPicture(40, 30));
+        const int result = ShowModal([&] {
             EXPECT_TRUE(about->Memo1->hasFocus());
             for (size_t i = 0; i < c.keys.size(); ++i) {
-                press(c.keys[i]);
+                Press(c.keys[i]);
                 if (i + 1 < c.keys.size()) {
                     EXPECT_EQ(about->ModalResult(), mrNone) << "still open after key " << i;
                 }
@@ -353,33 +353,33 @@ TEST_F(AboutBoxTest, KeysAndClosing) {
     }
 
     // The close box gives Cancel.
-    EXPECT_EQ(showModal([this] { about->close(); }), mrCancel);
+    EXPECT_EQ(ShowModal([this] { about->close(); }), mrCancel);
 }
 
 TEST_F(AboutBoxTest, FirstFocusInTheMemoAndLaterTheLastFocusedControl) {
-    createWith(flatPicture(40, 30));
-    EXPECT_EQ(showModal([this] {
+    CreateWith(FlatPicture(40, 30));
+    EXPECT_EQ(ShowModal([this] {
                   EXPECT_TRUE(about->Memo1->hasFocus());
-                  press(Qt::Key_Tab);
+                  Press(Qt::Key_Tab);
                   EXPECT_TRUE(about->OKButton->hasFocus());
-                  press(Qt::Key_Tab);
+                  Press(Qt::Key_Tab);
                   EXPECT_TRUE(about->Memo1->hasFocus()) << "Tab goes round";
-                  press(Qt::Key_Tab);
+                  Press(Qt::Key_Tab);
                   about->close();
               }),
               mrCancel);
-    EXPECT_EQ(showModal([this] {
+    EXPECT_EQ(ShowModal([this] {
                   EXPECT_TRUE(about->OKButton->hasFocus());
-                  press(Qt::Key_Return);
+                  Press(Qt::Key_Return);
               }),
               mrOk);
 }
 
 TEST_F(AboutBoxTest, CentredAtTheFirstShowingOnly) {
-    createWith(flatPicture(40, 30));
+    CreateWith(FlatPicture(40, 30));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QPoint moved;
-    showModal([&] {
+    ShowModal([&] {
         const QRect outer = about->frameGeometry();
         EXPECT_EQ(outer.left(), (screen.width() - outer.width()) / 2);
         EXPECT_EQ(outer.top(), (screen.height() - outer.height()) / 2);
@@ -389,7 +389,7 @@ TEST_F(AboutBoxTest, CentredAtTheFirstShowingOnly) {
         QTest::mouseClick(about->OKButton, Qt::LeftButton);
     });
     for (int showing = 2; showing <= 3; ++showing)
-        showModal([&] {
+        ShowModal([&] {
             EXPECT_EQ(about->frameGeometry().topLeft(), moved) << "showing " << showing;
             about->close();
         });

@@ -25,7 +25,7 @@ const QByteArray kCatalogue = "Only theory=one\r\n"
                               "all three=ignored\r\n"
                               "no equals line\r\n";
 
-std::vector<bool> enabled(const TMainForm& f) {
+std::vector<bool> Enabled(const TMainForm& f) {
     return {f.BitBtn1->isEnabled(), f.BitBtn2->isEnabled(), f.BitBtn3->isEnabled()};
 }
 
@@ -41,7 +41,7 @@ protected:
             Write(QString("all") + ext, "x");
         QDir(dir.path()).mkdir("folder.thr");
     }
-    void select(int row) {
+    void Select(int row) {
         main->ListBox1->setCurrentIndex(main->ListBox1->model()->index(row, 0));
     }
 };
@@ -65,7 +65,7 @@ TEST_F(MainWindowTest, AsCreated) {
     EXPECT_EQ(main->BitBtn1->text(), QString::fromUtf8("Теоретические сведения"));
     EXPECT_EQ(main->BitBtn2->text(), QString::fromUtf8("Индивидуальные задания"));
     EXPECT_EQ(main->BitBtn3->text(), QString::fromUtf8("Контрольные вопросы"));
-    EXPECT_EQ(enabled(*main), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(Enabled(*main), (std::vector<bool>{false, false, false}));
     EXPECT_EQ(main->GroupBox1->palette().color(QPalette::WindowText), QColor(0, 0, 128));
     EXPECT_EQ(main->ListBox1->font().pixelSize(), 11);
     EXPECT_EQ(main->BitBtn1->font().pixelSize(), 11);
@@ -102,22 +102,22 @@ TEST_F(MainWindowTest, ButtonsFollowTheFilesOfTheSelectedLab) {
     CreateWindows();
     main->show();
     using V = std::vector<bool>;
-    select(0);
-    EXPECT_EQ(enabled(*main), (V{true, false, false})) << "only .thr";
-    select(1);
-    EXPECT_EQ(enabled(*main), (V{true, true, true})) << "all three";
-    select(2);
-    EXPECT_EQ(enabled(*main), (V{false, false, false})) << "none";
-    select(3);
-    EXPECT_EQ(enabled(*main), (V{false, false, false})) << "a folder named like a document";
-    select(4);
-    EXPECT_EQ(enabled(*main), (V{true, true, true})) << "duplicate title leads to the first line";
+    Select(0);
+    EXPECT_EQ(Enabled(*main), (V{true, false, false})) << "only .thr";
+    Select(1);
+    EXPECT_EQ(Enabled(*main), (V{true, true, true})) << "all three";
+    Select(2);
+    EXPECT_EQ(Enabled(*main), (V{false, false, false})) << "none";
+    Select(3);
+    EXPECT_EQ(Enabled(*main), (V{false, false, false})) << "a folder named like a document";
+    Select(4);
+    EXPECT_EQ(Enabled(*main), (V{true, true, true})) << "duplicate title leads to the first line";
     Write("none.qst", "x");
-    select(2);
-    EXPECT_EQ(enabled(*main), (V{false, false, true})) << "a file created between selections";
+    Select(2);
+    EXPECT_EQ(Enabled(*main), (V{false, false, true})) << "a file created between selections";
     QFile::remove(Path("none.qst"));
-    select(5);
-    EXPECT_EQ(enabled(*main), (V{false, false, false})) << "empty title, no line begins with =";
+    Select(5);
+    EXPECT_EQ(Enabled(*main), (V{false, false, false})) << "empty title, no line begins with =";
 }
 
 TEST_F(MainWindowTest, KeyboardSelectionUpdatesLikeTheMouse) {
@@ -134,10 +134,10 @@ TEST_F(MainWindowTest, KeyboardSelectionUpdatesLikeTheMouse) {
     const QRect row1 = main->ListBox1->visualRect(main->ListBox1->model()->index(1, 0));
     QTest::mouseClick(main->ListBox1->viewport(), Qt::LeftButton, {}, row1.center());
     EXPECT_EQ(main->ListBox1->ItemIndex(), 1);
-    EXPECT_EQ(enabled(*main), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(Enabled(*main), (std::vector<bool>{true, true, true}));
     QTest::keyClick(main->ListBox1, Qt::Key_Up);
     EXPECT_EQ(main->ListBox1->ItemIndex(), 0);
-    EXPECT_EQ(enabled(*main), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(Enabled(*main), (std::vector<bool>{true, false, false}));
 
     // tab order: the buttons, then the list; disabled buttons skipped
     QTest::keyClick(main->ListBox1, Qt::Key_Tab);
@@ -158,7 +158,7 @@ TEST_F(MainWindowTest, EnterPressesAFocusedButtonButDoesNothingInTheList) {
     main->show();
     int clicks = 0;
     QObject::connect(main->BitBtn1, &QPushButton::clicked, [&] { ++clicks; });
-    select(0);
+    Select(0);
     QFile::remove(Path("one.thr")); // the click then fails at once instead of opening
     QTest::keyClick(main->ListBox1, Qt::Key_Return);
     EXPECT_EQ(clicks, 0);
@@ -224,7 +224,7 @@ TEST_F(MainWindowTest, ExitEndsTheRun) {
 
 class MainWindowFailures : public CourseFixture {
 public:
-    void makeFolder(const char* name) { QDir(dir.path()).mkdir(name); }
+    void MakeFolder(const char* name) { QDir(dir.path()).mkdir(name); }
 };
 
 TEST_F(MainWindowFailures, UnreadableCatalogueGivesOneFailureAndAnEmptyList) {
@@ -233,7 +233,7 @@ TEST_F(MainWindowFailures, UnreadableCatalogueGivesOneFailureAndAnEmptyList) {
         std::function<void(MainWindowFailures&)> prepare;
     } cases[] = {
         {"missing", [](MainWindowFailures&) {}},
-        {"a folder", [](MainWindowFailures& t) { t.makeFolder("Descript.map"); }},
+        {"a folder", [](MainWindowFailures& t) { t.MakeFolder("Descript.map"); }},
     };
     for (const Case& c : cases) {
         failures.clear();
@@ -265,7 +265,7 @@ TEST_F(MainWindowFailures, AFullListStopsTheFillAndStillWorks) {
     EXPECT_EQ(failures, QStringList{"Unable to insert a line"});
     ASSERT_EQ(main->ListBox1->Items().Count(), 2);
     main->ListBox1->setCurrentIndex(main->ListBox1->model()->index(1, 0));
-    EXPECT_EQ(enabled(*main), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(Enabled(*main), (std::vector<bool>{false, true, false}));
 }
 
 TEST_F(MainWindowFailures, TheRealFailureBox) {

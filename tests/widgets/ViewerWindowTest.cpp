@@ -41,10 +41,10 @@ protected:
         Form1 = nullptr;
         form_.reset();
     }
-    QString writeFile(const QString& name, const QByteArray& bytes) {
-        return WriteFile(dir_, name, bytes);
+    QString WriteFile(const QString& name, const QByteArray& bytes) {
+        return WidgetTest::WriteFile(dir_, name, bytes);
     }
-    QPoint topLeft() const { return Form1->geometry().topLeft(); }
+    QPoint TopLeft() const { return Form1->geometry().topLeft(); }
 
     QTemporaryDir dir_;
     std::unique_ptr<TForm1> form_;
@@ -124,22 +124,22 @@ TEST_F(ViewerWindow, PictureHasFrameStripLineAndTextArea) {
 TEST_F(ViewerWindow, LeftDragKeepsTheGrabbedPointUnderThePointer) {
     Mouse mouse(Form1);
     const QPoint grabbed(10, 5); // on the strip
-    QPoint p = topLeft() + QPoint(1, 1) + grabbed;
+    QPoint p = TopLeft() + QPoint(1, 1) + grabbed;
     mouse.Press(Qt::LeftButton, p);
     EXPECT_TRUE(Unit1::Dragging);
     // Small steps, one far outside the window, and off the screen's top left.
     for (QPoint step : {QPoint(3, 2), QPoint(-40, 25), QPoint(700, 500), QPoint(-1500, -1200)}) {
         p += step;
         mouse.Move(p);
-        EXPECT_EQ(topLeft(), p - QPoint(1, 1) - grabbed)
+        EXPECT_EQ(TopLeft(), p - QPoint(1, 1) - grabbed)
             << "after a step of " << step.x() << "," << step.y();
     }
     EXPECT_LT(Form1->Left(), 0);
     mouse.Release(Qt::LeftButton);
     EXPECT_FALSE(Unit1::Dragging);
-    const QPoint rest = topLeft();
+    const QPoint rest = TopLeft();
     mouse.Move(p + QPoint(20, 20));
-    EXPECT_EQ(topLeft(), rest) << "moves after the release move nothing";
+    EXPECT_EQ(TopLeft(), rest) << "moves after the release move nothing";
 }
 
 namespace {
@@ -157,7 +157,7 @@ public:
 
 TEST_F(ViewerWindow, DragMovesVerticallyFirstThenHorizontally) {
     Mouse mouse(Form1);
-    const QPoint start = topLeft();
+    const QPoint start = TopLeft();
     const QPoint p = start + QPoint(20, 8);
     mouse.Press(Qt::LeftButton, p);
     MoveRecorder recorder;
@@ -173,13 +173,13 @@ TEST_F(ViewerWindow, DragMovesVerticallyFirstThenHorizontally) {
 TEST_F(ViewerWindow, RightAndMiddlePressesStartNoDrag) {
     for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
         Mouse mouse(Form1);
-        const QPoint start = topLeft();
+        const QPoint start = TopLeft();
         const QPoint p = start + QPoint(30, 10);
         mouse.Press(button, p);
         EXPECT_FALSE(Unit1::Dragging);
         mouse.Move(p + QPoint(15, 15));
         mouse.Move(p + QPoint(900, 15)); // off the window: not the strip's without capture
-        EXPECT_EQ(topLeft(), start) << "button " << int(button);
+        EXPECT_EQ(TopLeft(), start) << "button " << int(button);
         mouse.Release(button);
     }
 }
@@ -189,29 +189,29 @@ TEST_F(ViewerWindow, MovesWithNoButtonMoveNothingWhileDraggingIsSet) {
     Unit1::DragOriginX = 10;
     Unit1::DragOriginY = 5;
     Mouse mouse(Form1);
-    const QPoint start = topLeft();
+    const QPoint start = TopLeft();
     mouse.Move(start + QPoint(40, 10));
     mouse.Move(start + QPoint(60, 15));
-    EXPECT_EQ(topLeft(), start);
+    EXPECT_EQ(TopLeft(), start);
     EXPECT_TRUE(Unit1::Dragging);
 }
 
 TEST_F(ViewerWindow, ReleaseOfAnotherButtonEndsTheDrag) {
     Mouse mouse(Form1);
-    const QPoint start = topLeft();
+    const QPoint start = TopLeft();
     const QPoint p = start + QPoint(30, 10);
     mouse.Press(Qt::LeftButton, p);
     mouse.Press(Qt::RightButton);
     mouse.Release(Qt::RightButton);
     EXPECT_FALSE(Unit1::Dragging);
     mouse.Move(p + QPoint(25, 25)); // the left button is still held
-    EXPECT_EQ(topLeft(), start);
+    EXPECT_EQ(TopLeft(), start);
     mouse.Release(Qt::LeftButton);
 }
 
 TEST_F(ViewerWindow, SecondPressKeepsTheDragOrigin) {
     Mouse mouse(Form1);
-    const QPoint start = topLeft();
+    const QPoint start = TopLeft();
     mouse.Press(Qt::LeftButton, start + QPoint(1, 1) + QPoint(10, 5));
     // A press elsewhere on the strip, with no move reported before it.
     QPoint p = start + QPoint(1, 1) + QPoint(200, 12);
@@ -225,7 +225,7 @@ TEST_F(ViewerWindow, SecondPressKeepsTheDragOrigin) {
     EXPECT_EQ(Unit1::DragOriginX, 10);
     p += QPoint(4, 4);
     mouse.Move(p);
-    EXPECT_EQ(topLeft(), p - QPoint(1, 1) - QPoint(10, 5));
+    EXPECT_EQ(TopLeft(), p - QPoint(1, 1) - QPoint(10, 5));
     mouse.Release(Qt::LeftButton);
 }
 
@@ -237,18 +237,18 @@ TEST_F(ViewerWindow, PressesOffTheStripStartNoDrag) {
     for (const Place& place : {Place{{600, 10}, "close button"}, Place{{0, 0}, "frame"},
                                Place{{300, 200}, "text area"}, Place{{300, 22}, "line"}}) {
         Mouse mouse(Form1);
-        const QPoint start = topLeft();
+        const QPoint start = TopLeft();
         mouse.Press(Qt::LeftButton, start + place.at);
         EXPECT_FALSE(Unit1::Dragging) << place.what;
         mouse.Move(start + place.at + QPoint(20, 20));
-        EXPECT_EQ(topLeft(), start) << place.what;
+        EXPECT_EQ(TopLeft(), start) << place.what;
         mouse.Release(Qt::LeftButton);
     }
 }
 
 TEST_F(ViewerWindow, SelectionIsHiddenWhileTheTextAreaHasNoFocus) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
-    Form1->RichEdit1->LoadFromFile(writeFile(QStringLiteral("a.txt"), "Selected text here"));
+    Form1->RichEdit1->LoadFromFile(WriteFile(QStringLiteral("a.txt"), "Selected text here"));
     Form1->RichEdit1->selectAll();
     const QColor highlight =
         Form1->RichEdit1->palette().color(QPalette::Active, QPalette::Highlight);
@@ -276,15 +276,15 @@ TEST_F(ViewerWindow, SelectionIsHiddenWhileTheTextAreaHasNoFocus) {
 
 TEST_F(ViewerWindow, LoadReplacesTheWholeDocumentAndAFailureKeepsIt) {
     TRichEdit* edit = Form1->RichEdit1;
-    edit->LoadFromFile(writeFile(QStringLiteral("one.txt"), "one\r\ntwo\nthree\rfour"));
+    edit->LoadFromFile(WriteFile(QStringLiteral("one.txt"), "one\r\ntwo\nthree\rfour"));
     EXPECT_EQ(edit->toPlainText(), QStringLiteral("one\ntwo\nthree\nfour"));
     QPointer<QTextDocument> first = edit->document();
-    edit->LoadFromFile(writeFile(QStringLiteral("two.txt"), ""));
+    edit->LoadFromFile(WriteFile(QStringLiteral("two.txt"), ""));
     EXPECT_TRUE(edit->toPlainText().isEmpty());
     EXPECT_TRUE(first.isNull()) << "the previous document is freed";
     EXPECT_FALSE(edit->document()->isUndoRedoEnabled());
 
-    edit->LoadFromFile(writeFile(QStringLiteral("three.txt"), "kept"));
+    edit->LoadFromFile(WriteFile(QStringLiteral("three.txt"), "kept"));
     const QString missing = dir_.filePath(QStringLiteral("missing.txt"));
     try {
         edit->LoadFromFile(missing);
@@ -300,7 +300,7 @@ TEST_F(ViewerWindow, TextAreaFetchesNothingFromOutsideTheDocument) {
     red.fill(Qt::red);
     const QString png = dir_.filePath(QStringLiteral("outside.png"));
     ASSERT_TRUE(red.save(png));
-    Form1->RichEdit1->LoadFromFile(writeFile(QStringLiteral("d.txt"), "text"));
+    Form1->RichEdit1->LoadFromFile(WriteFile(QStringLiteral("d.txt"), "text"));
     QTextDocument* doc = Form1->RichEdit1->document();
     for (const QUrl& url : {QUrl::fromLocalFile(png), QUrl(QStringLiteral("outside.png"))}) {
         const QVariant v = doc->resource(QTextDocument::ImageResource, url);
@@ -320,14 +320,14 @@ TEST_F(ViewerWindow, LinesWrapAtTheWidthAndScrollBarsShowOnlyWhenNeeded) {
     QByteArray longLine;
     for (int i = 0; i < 60; ++i)
         longLine += "word ";
-    edit->LoadFromFile(writeFile(QStringLiteral("wrap.txt"), longLine));
+    edit->LoadFromFile(WriteFile(QStringLiteral("wrap.txt"), longLine));
     QCoreApplication::processEvents();
     EXPECT_FALSE(edit->horizontalScrollBar()->isVisible());
     EXPECT_FALSE(edit->verticalScrollBar()->isVisible());
     EXPECT_GT(edit->document()->size().height(), 2 * QFontMetrics(edit->font()).height())
         << "the line wraps";
 
-    edit->LoadFromFile(writeFile(QStringLiteral("tall.txt"), QByteArray(100, '\n')));
+    edit->LoadFromFile(WriteFile(QStringLiteral("tall.txt"), QByteArray(100, '\n')));
     QCoreApplication::processEvents();
     EXPECT_TRUE(edit->verticalScrollBar()->isVisible());
     EXPECT_FALSE(edit->horizontalScrollBar()->isVisible());
@@ -335,7 +335,7 @@ TEST_F(ViewerWindow, LinesWrapAtTheWidthAndScrollBarsShowOnlyWhenNeeded) {
 
 TEST_F(ViewerWindow, RtfIsShownFormattedWithThePicturesItHolds) {
     TRichEdit* edit = Form1->RichEdit1;
-    edit->LoadFromFile(writeFile(QStringLiteral("f.rtf"), "{\\rtf1\\ansi {\\b Bold} plain\\par}"));
+    edit->LoadFromFile(WriteFile(QStringLiteral("f.rtf"), "{\\rtf1\\ansi {\\b Bold} plain\\par}"));
     const QTextBlock block = edit->document()->firstBlock();
     ASSERT_TRUE(block.isValid());
     EXPECT_EQ(block.text(), QStringLiteral("Bold plain"));

@@ -36,7 +36,7 @@ protected:
         form.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     }
-    void press(Qt::Key key) {
+    void Press(Qt::Key key) {
         QTest::keyClick(QApplication::focusWidget(), key);
         QCoreApplication::processEvents();
     }
@@ -75,7 +75,7 @@ TEST_F(KeyRouting, EachKeyGoesWhereItBelongs) {
         for (QWidget* w : c.focus)
             w->setFocus(Qt::TabFocusReason);
         ASSERT_EQ(QApplication::focusWidget(), c.focus.back());
-        press(c.key);
+        Press(c.key);
         EXPECT_EQ(form.ModalResult(), c.result);
     }
     EXPECT_EQ(memo->Lines(), (QStringList{"one", "two"})) << "the read-only memo kept its text";
@@ -84,12 +84,12 @@ TEST_F(KeyRouting, EachKeyGoesWhereItBelongs) {
 TEST_F(KeyRouting, DefaultButtonThatCannotBePressedLetsEnterBe) {
     ok->setEnabled(false);
     edit->setFocus();
-    press(Qt::Key_Return);
+    Press(Qt::Key_Return);
     EXPECT_EQ(form.ModalResult(), mrNone);
 
     ok->setEnabled(true);
     ok->SetDefault(TButton::Default::No);
-    press(Qt::Key_Return);
+    Press(Qt::Key_Return);
     EXPECT_EQ(form.ModalResult(), mrNone) << "no default button any more";
 }
 
@@ -100,7 +100,7 @@ TEST_F(KeyRouting, ClickSetsTheResultBeforeTheHandlerRunsAndTheMemoTabsOn) {
     EXPECT_EQ(seen, mrOk);
 
     memo->setFocus();
-    press(Qt::Key_Tab);
+    Press(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), edit) << "Tab leaves the memo";
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string str(const QString& s) {
+std::string Str(const QString& s) {
     return s.toStdString();
 }
 
@@ -27,7 +27,7 @@ protected:
         image_->SetStretch(TJPEGImage::Stretch::On);
     }
 
-    QString file(const QString& name, const QByteArray& bytes) {
+    QString File(const QString& name, const QByteArray& bytes) {
         return WidgetTest::WriteFile(dir_, name, bytes);
     }
 
@@ -49,7 +49,7 @@ class TJPEGImageAutoSize : public TJPEGImageTest, public testing::WithParamInter
 
 TEST_P(TJPEGImageAutoSize, TakesThePictureSizeAtItsPlace) {
     const SizeCase& c = GetParam();
-    image_->SetFileName(file("Resource.dat", CompressPicture({c.width, c.height})));
+    image_->SetFileName(File("Resource.dat", CompressPicture({c.width, c.height})));
     EXPECT_EQ(image_->Picture().size(), QSize(c.width, c.height));
     EXPECT_EQ(image_->geometry(), QRect(3, 2, c.width, c.height));
 }
@@ -60,21 +60,21 @@ INSTANTIATE_TEST_SUITE_P(Pictures, TJPEGImageAutoSize,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TJPEGImageTest, FailedDecodeKeepsThePreviousPicture) {
-    image_->SetFileName(file("good.jpg", CompressPicture({200, 150})));
+    image_->SetFileName(File("good.jpg", CompressPicture({200, 150})));
     const qint64 before = image_->Picture().cacheKey();
-    const QString truncated = file("cut.jpg", CompressPicture({120, 90}).left(1500));
+    const QString truncated = File("cut.jpg", CompressPicture({120, 90}).left(1500));
     try {
         image_->SetFileName(truncated);
         FAIL() << "no failure";
     } catch (const EJPEGException& e) {
-        EXPECT_EQ(str(e.Message()), "Premature end of JPEG file");
+        EXPECT_EQ(Str(e.Message()), "Premature end of JPEG file");
     }
     EXPECT_EQ(image_->Picture().cacheKey(), before);
     EXPECT_EQ(image_->geometry(), QRect(3, 2, 200, 150));
 }
 
 TEST_F(TJPEGImageTest, EmptyFileGivesNoPictureAndNoMessage) {
-    EXPECT_NO_THROW(image_->SetFileName(file("Resource.dat", {})));
+    EXPECT_NO_THROW(image_->SetFileName(File("Resource.dat", {})));
     EXPECT_TRUE(image_->Picture().isNull());
     EXPECT_EQ(image_->geometry(), QRect(3, 2, 333, 399));
 }
@@ -93,7 +93,7 @@ TEST_F(TJPEGImageTest, MissingFileCannotBeOpened) {
 TEST_F(TJPEGImageTest, AHugeFileIsRefusedBeforeItIsRead) {
     // A valid picture padded far past any real one: reading it whole would add its size
     // to the decoder's own peak. Sparse, so it costs no disk.
-    const QString path = file("Resource.dat", CompressPicture({20, 10}));
+    const QString path = File("Resource.dat", CompressPicture({20, 10}));
     ASSERT_TRUE(QFile::resize(path, kJpegMaxFileBytes + 1));
     try {
         image_->SetFileName(path);
@@ -130,7 +130,7 @@ TEST_P(TJPEGImagePaint, DrawsThePicture) {
     image_->SetAutoSize(TJPEGImage::AutoSize::Off);
     image_->SetStretch(c.stretch);
     image_->resize(80, 40);
-    image_->SetFileName(file("halves.jpg", CompressImage(halves)));
+    image_->SetFileName(File("halves.jpg", CompressImage(halves)));
     ASSERT_EQ(image_->size(), QSize(80, 40)) << "AutoSize off keeps the size";
 
     QPixmap canvas(image_->size());
