@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -30,12 +31,13 @@ void WhileShown(TForm* form, std::function<void()> body, const bool* returned) {
 }
 
 TEST(TFormModal, ADeletedWindowsShowingReturnsCancelledAndTheNextOneWorks) {
-    auto* form = new TForm(TBorderStyle::Dialog, QSize(200, 100));
-    QPointer<TForm> guard(form);
+    auto form = std::make_unique<TForm>(TBorderStyle::Dialog, QSize(200, 100));
+    TForm* shown = form.get();
+    QPointer<TForm> guard(shown);
     bool returned = false;
     WhileShown(
-        form, [form] { delete form; }, &returned);
-    const int result = form->ShowModal();
+        shown, [&form] { form.reset(); }, &returned);
+    const int result = shown->ShowModal();
     returned = true;
     EXPECT_EQ(result, mrCancel);
     EXPECT_TRUE(guard.isNull());
