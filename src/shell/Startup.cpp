@@ -7,6 +7,7 @@
 #include "toolkit/Font.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -78,12 +79,19 @@ int ProgramMain(int argc, char** argv) {
     const TMainForm::ShowRequest request = ParseShowRequest(qgetenv("LABDESK_SHOW"));
 
     qInstallMessageHandler(messageHandler);
+    // The windows' WM_CLASS is "labdesk" whatever the executable is called, so that the
+    // menu entries' StartupWMClass finds them; on Wayland the menu entry's name does that.
+    QCoreApplication::setApplicationName(QStringLiteral(LABDESK_WM_CLASS));
+    QGuiApplication::setDesktopFileName(QStringLiteral(LABDESK_APP_ID));
     static char name[] = "labdesk";
-    char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : name, nullptr};
-    int qtArgc = 1;
+    static char nameOption[] = "-name";
+    static char wmClass[] = LABDESK_WM_CLASS;
+    char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : name, nameOption, wmClass, nullptr};
+    int qtArgc = 3;
     constructingApplication = true;
     QApplication app(qtArgc, qtArgv);
     constructingApplication = false;
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/labdesk/labdesk-32.png")));
     Application::InstallTerminationSignals();
     return RunProgram(request);
 }
