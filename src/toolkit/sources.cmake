@@ -1,4 +1,5 @@
 target_sources(labdesk_lib PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/AccessibleControls.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/Application.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/Font.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TForm.cpp
