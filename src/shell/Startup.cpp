@@ -7,6 +7,8 @@
 #include "toolkit/Font.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QIcon>
 #include <cstdio>
 #include <cstdlib>
@@ -73,8 +75,20 @@ int ProgramMain(int argc, char** argv) {
         }
         // A Wayland client cannot place its own windows; the viewer is moved by dragging
         // its title strip, so take XWayland whenever it is there.
-        if (x11)
+        if (x11) {
             ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        } else {
+            // Wayland alone: Qt's Wayland platform is a package of its own on Debian.
+            const QString plugin = QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                                   QStringLiteral("/platforms/libqwayland-generic.so");
+            if (!QFileInfo::exists(plugin)) {
+                std::fputs("labdesk: cannot start: only a Wayland display is set (WAYLAND_DISPLAY) "
+                           "and Qt's Wayland platform is not installed (package qt6-wayland)\n",
+                           stderr);
+                return 1;
+            }
+            ::setenv("QT_QPA_PLATFORM", "wayland", 1);
+        }
     }
     const TMainForm::ShowRequest request = ParseShowRequest(qgetenv("LABDESK_SHOW"));
 

@@ -10,6 +10,7 @@
 #include "toolkit/TSpeedButton.h"
 
 #include <QApplication>
+#include <QWindow>
 #include <QVBoxLayout>
 
 TForm1* Form1 = nullptr;
@@ -93,6 +94,12 @@ void TForm1::Label1MouseDown(QObject*, TMouseButton Button, TShiftState, int X, 
         return;
     if (Button != TMouseButton::mbLeft)
         return;
+    // A Wayland client cannot move its own window: the compositor moves it, following the
+    // pointer, from this press on.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && windowHandle()) {
+        windowHandle()->startSystemMove();
+        return;
+    }
     DragOriginX = X;
     DragOriginY = Y;
     Dragging = true;
