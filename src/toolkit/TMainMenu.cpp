@@ -52,8 +52,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyPress && watched->isWidgetType())
-            return menu_->watchKey(static_cast<QWidget*>(watched),
-                                   *static_cast<QKeyEvent*>(event));
+            return menu_->watchKey(static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event));
         return false;
     }
 

@@ -10,8 +10,8 @@
 #include "toolkit/TSpeedButton.h"
 
 #include <QApplication>
-#include <QWindow>
 #include <QVBoxLayout>
+#include <QWindow>
 
 TForm1* Form1 = nullptr;
 

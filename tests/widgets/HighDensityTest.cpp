@@ -21,7 +21,8 @@ QImage stripes(int w, int h) {
     QImage image(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, x == y ? qRgb(255, 0, 0) : (x % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255)));
+            image.setPixel(
+                x, y, x == y ? qRgb(255, 0, 0) : (x % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255)));
     return image;
 }
 

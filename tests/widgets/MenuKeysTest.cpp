@@ -82,7 +82,9 @@ TEST_F(MenuKeys, F10AndAltAloneSelectTheFirstCommand) {
     const Case cases[] = {
         {"F10, Enter", false, {Qt::Key_Return}, {"about"}},
         {"F10, Right, Enter", false, {Qt::Key_Right, Qt::Key_Return}, {"exit"}},
-        {"F10, Right, Right wraps, Enter", false, {Qt::Key_Right, Qt::Key_Right, Qt::Key_Return},
+        {"F10, Right, Right wraps, Enter",
+         false,
+         {Qt::Key_Right, Qt::Key_Right, Qt::Key_Return},
          {"about"}},
         {"F10, Escape", false, {Qt::Key_Escape}, {}},
         {"F10, F10", false, {Qt::Key_F10}, {}},
