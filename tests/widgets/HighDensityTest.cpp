@@ -4,7 +4,7 @@
 
 #include "CourseFixture.h"
 #include "JpegFixtures.h"
-#include "jpeg/TJPEGImage.h"
+#include "toolkit/TJPEGImage.h"
 
 #include <QPainter>
 #include <QTest>
