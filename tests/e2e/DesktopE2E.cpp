@@ -257,3 +257,44 @@ TEST_F(ScreenReader, ReadsTheFailureBoxsText) {
     ASSERT_FALSE(main.empty());
     CloseAndExpectExit(main);
 }
+
+// ----------------------------------------------------------------- high density
+
+class XftDpi : public MainWindow {
+protected:
+    // The main window's and the About box's client sizes in one run.
+    std::pair<QSize, QSize> windowSizes(const std::string& label) {
+        const std::string main = startAndWait();
+        if (main.empty())
+            return {};
+        const Geometry m = X().WindowGeometry(main);
+        if (!KeyTo(main, "alt+Cyrillic_o"))
+            return {};
+        const std::string about = WaitWindow(kAboutTitle);
+        if (about.empty())
+            return {};
+        WaitPainted(about, label);
+        const Geometry a = X().WindowGeometry(about);
+        KeyTo(about, "alt+F4");
+        WaitGone(about);
+        CloseAndExpectExit(main);
+        return {QSize(m.width, m.height), QSize(a.width, a.height)};
+    }
+};
+
+// A desktop's larger font setting (Xft.dpi 144, one and a half times the designed 96)
+// enlarges the windows as a whole.
+TEST_F(XftDpi, At144TheWindowsAreOneAndAHalfTimesTheirSize) {
+    const auto [main96, about96] = windowSizes("about-at-96");
+    ASSERT_FALSE(main96.isEmpty());
+    ASSERT_EQ(main96.width(), kClientWidth);
+    X().XChecked({"sh", "-c", "echo 'Xft.dpi: 144' | xrdb -nocpp -merge"});
+    const auto [main144, about144] = windowSizes("about-at-144");
+    ASSERT_FALSE(main144.isEmpty());
+    for (const auto& [name, at96, at144] :
+         {std::tuple{"main window", main96, main144}, std::tuple{"About box", about96, about144}}) {
+        SCOPED_TRACE(name);
+        EXPECT_NEAR(at144.width(), at96.width() * 1.5, 1.0);
+        EXPECT_NEAR(at144.height(), at96.height() * 1.5, 2.0);
+    }
+}
