@@ -214,10 +214,9 @@ TEST_F(ScreenReader, NamesTheListTheDocumentAndTheAboutBox) {
                 return true;
         return false;
     });
-    for (const Node& n : tree)
-        if (n.name == "All three" && n.role != "list item") {
-            EXPECT_NE(n.text.find("Bold and plain"), std::string::npos) << "role " << n.role;
-        }
+    const Node* document = find(tree, "document frame", "All three");
+    ASSERT_TRUE(document) << "the text area is no document named by the lab";
+    EXPECT_EQ(document->text, "Bold and plain\\n"); // the closing paragraph mark
     ASSERT_TRUE(KeyTo(viewer, "alt+F4"));
     ASSERT_TRUE(WaitGone(viewer));
 
