@@ -5,5 +5,6 @@ set(check ${CMAKE_CURRENT_LIST_DIR}/check-package.sh)
 foreach(part desktop-files install packages)
   add_test(NAME package.${part}
            COMMAND bash ${check} ${part} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
-  set_tests_properties(package.${part} PROPERTIES LABELS unit)
+  # Installing from the build tree writes its install manifest there: one at a time.
+  set_tests_properties(package.${part} PROPERTIES LABELS unit RESOURCE_LOCK labdesk_install)
 endforeach()
