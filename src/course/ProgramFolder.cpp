@@ -11,7 +11,7 @@ QString& TestExecutable() {
     return path;
 }
 
-QString& folder() {
+QString& StoredFolder() {
     static QString value;
     return value;
 }
@@ -38,11 +38,11 @@ QString FolderOfPath(const QString& path) {
 }
 
 void InitProgramFolder() {
-    folder() = FolderOfPath(ExecutablePath());
+    StoredFolder() = FolderOfPath(ExecutablePath());
 }
 
 const QString& ProgramFolder() {
-    return folder();
+    return StoredFolder();
 }
 
 QString ContentPath(const QString& name) {

@@ -34,6 +34,7 @@ public:
     QSize ClientSize() const;
     void SetMenuBar(QMenuBar* menuBar);
 
+    TBorderStyle BorderStyle() const { return border_; }
     // The control that takes the focus every time the window is activated.
     void SetActiveControl(QWidget* control) { activeControl_ = control; }
 

@@ -1,5 +1,6 @@
 #include "toolkit/TLabel.h"
 
+#include "toolkit/AccessibleControls.h"
 #include "toolkit/PaletteColor.h"
 
 #include <QEvent>
@@ -90,12 +91,15 @@ TLabelText ResolveAmpersands(const QString& caption) {
 TLabel::TLabel(QWidget* parent, const QString& caption) : QWidget(parent), caption_(caption) {
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
+    AccessibleControls::Install();
+    setAccessibleName(AccessibleControls::SpokenCaption(caption_));
 }
 
 void TLabel::SetCaption(const QString& caption) {
     if (caption == caption_)
         return;
     caption_ = caption;
+    setAccessibleName(AccessibleControls::SpokenCaption(caption_));
     AdjustToText();
     update();
 }

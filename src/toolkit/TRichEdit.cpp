@@ -1,12 +1,14 @@
 #include "toolkit/TRichEdit.h"
 
 #include "richtext/DocumentLoader.h"
+#include "toolkit/AccessibleControls.h"
 #include "toolkit/PaletteColor.h"
 
 #include <QTextDocument>
 #include <memory>
 
 TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent) {
+    AccessibleControls::Install();
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setFrameShape(QFrame::NoFrame);

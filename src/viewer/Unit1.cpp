@@ -9,6 +9,9 @@
 #include "toolkit/TRichEdit.h"
 #include "toolkit/TSpeedButton.h"
 
+#include <QGuiApplication>
+#include <QWindow>
+
 TForm1* Form1 = nullptr;
 
 namespace Unit1 {
@@ -36,6 +39,8 @@ TForm1::TForm1() : TForm(L::Form1) {
 
 void TForm1::ShowDocument(const QString& title, const QString& path) {
     Label1->SetCaption(QLatin1Char(' ') + title);
+    // A screen reader names the document by its lab.
+    RichEdit1->setAccessibleName(title);
     RichEdit1->LoadFromFile(path);
     ShowModal();
 }
@@ -59,6 +64,12 @@ void TForm1::Label1MouseDown(QObject*, TMouseButton Button, TShiftState, int X, 
         return;
     if (Button != TMouseButton::mbLeft)
         return;
+    // A Wayland client cannot move its own window: the compositor moves it, following the
+    // pointer, from this press on.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && windowHandle()) {
+        windowHandle()->startSystemMove();
+        return;
+    }
     DragOriginX = X;
     DragOriginY = Y;
     Dragging = true;

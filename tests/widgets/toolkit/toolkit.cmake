@@ -9,3 +9,7 @@ labdesk_test(toolkit_test widgets
   LIBS labdesk_toolkit labdesk_jpeg_fixtures)
 # The designs are written with designated initialisers, as in forms/.
 target_compile_features(toolkit_test PRIVATE cxx_std_20)
+labdesk_test(menu_keys_test widgets SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuKeysTest.cpp
+  LIBS labdesk_toolkit)
+labdesk_test(accessibility_test widgets SOURCES ${CMAKE_CURRENT_LIST_DIR}/AccessibilityTest.cpp
+  LIBS labdesk_toolkit)
