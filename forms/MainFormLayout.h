@@ -10,8 +10,12 @@ inline constexpr FormDesign MainForm{
     .border = TBorderStyle::Single,
     .clientSize = {476, 163},
 };
-// Points of the window's and the list's font while the window is maximised.
-inline constexpr int MaximisedFontPoints = 12;
+// The window's and the list's font while the window is maximised.
+inline constexpr FontDesign MaximisedFont{
+    .family = kDefaultFontFamily,
+    .size = 12,
+    .style = FontStyle::Bold,
+};
 
 inline constexpr MenuItemDesign HelpItem{.name = "HelpItem", .caption = u"&Об авторах"};
 inline constexpr MenuItemDesign ExitItem{.name = "ExitItem", .caption = u"&Выход"};

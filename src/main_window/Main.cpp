@@ -117,11 +117,8 @@ void TMainForm::FormResize() {
     if (state & Qt::WindowMinimized) {
         // fonts stay as they are
     } else if (state & Qt::WindowMaximized) {
-        FontDesign maximised = L::MainForm.font;
-        maximised.size = L::MaximisedFontPoints;
-        maximised.style = FontStyle::Bold;
-        ListBox1->setFont(MakeDesignFont(maximised));
-        setFont(MakeDesignFont(maximised));
+        ListBox1->setFont(MakeDesignFont(L::MaximisedFont));
+        setFont(MakeDesignFont(L::MaximisedFont));
     } else {
         ListBox1->setFont(MakeDesignFont(L::ListBox1.font));
         setFont(MakeDesignFont(L::MainForm.font));
