@@ -127,6 +127,9 @@ void TMainForm::BitBtn3Click() {
 
 void TMainForm::openDocument(DocumentKind kind) {
     const int i = ListBox1->ItemIndex();
+    // The list never loses its selection once it has one; the guard stays all the same.
+    if (i < 0 || i >= ListBox1->Items().Count() || !catalogue_ || i >= catalogue_->LineCount())
+        return;
     Form1->Label1->SetCaption(QLatin1Char(' ') + ListBox1->Items().Text(i));
     Form1->RichEdit1->LoadFromFile(DocumentPath(*catalogue_, ListBox1->ItemIndex(), kind));
     Form1->ShowModal();

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <fcntl.h>
+#include <functional>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -147,6 +148,56 @@ TEST_F(MainWindowTest, KeyboardSelectionUpdatesLikeTheMouse) {
     EXPECT_EQ(QApplication::focusWidget(), main->BitBtn2);
     QTest::keyClick(main->BitBtn2, Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), main->BitBtn1);
+}
+
+// Once an entry is selected, nothing the user does clears the selection: a press on a
+// document button then always has a lab to open.
+TEST_F(MainWindowTest, NoClickOrKeyClearsTheSelection) {
+    createWindows();
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    TListBox* list = main->ListBox1;
+    const QRect row1 = list->visualRect(list->model()->index(1, 0));
+    const QRect last = list->visualRect(list->model()->index(5, 0));
+    const QPoint below(row1.center().x(), last.bottom() + 8);
+    ASSERT_LT(below.y(), list->viewport()->height()) << "the list needs room below its entries";
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    } cases[] = {
+        {"click below the last entry",
+         [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below); }},
+        {"Ctrl+click on the selected entry",
+         [&] {
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                               row1.center());
+         }},
+        {"Ctrl+Space", [&] { QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier); }},
+    };
+    for (const Case& c : cases) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row1.center());
+        ASSERT_EQ(list->ItemIndex(), 1);
+        c.act();
+        EXPECT_EQ(list->ItemIndex(), 1) << c.name;
+        EXPECT_TRUE(list->selectionModel()->isSelected(list->model()->index(1, 0))) << c.name;
+        EXPECT_EQ(enabled(*main), (std::vector<bool>{true, true, true})) << c.name;
+    }
+    EXPECT_TRUE(failures.isEmpty());
+}
+
+// The document action has nothing to open while no entry is selected.
+TEST_F(MainWindowTest, TheDocumentActionsDoNothingWithoutASelection) {
+    createWindows();
+    main->show();
+    select(1);
+    main->ListBox1->selectionModel()->clearSelection();
+    ASSERT_EQ(main->ListBox1->ItemIndex(), -1);
+    for (auto handler :
+         {&TMainForm::BitBtn1Click, &TMainForm::BitBtn2Click, &TMainForm::BitBtn3Click})
+        (main->*handler)();
+    EXPECT_FALSE(viewer->isVisible());
+    EXPECT_TRUE(failures.isEmpty());
 }
 
 TEST_F(MainWindowTest, EnterPressesAFocusedButtonButDoesNothingInTheList) {
