@@ -83,7 +83,7 @@ TMainForm::~TMainForm() = default;
 void TMainForm::FormCreate() {
     InitProgramFolder();
     catalogue_ = std::make_unique<Catalogue>();
-    catalogue_->Load(ContentPath(QStringLiteral("Descript.map")));
+    catalogue_->Load(FindContentPath(QStringLiteral("Descript.map")));
     const int n = catalogue_->LineCount();
     TListBoxItems& items = ListBox1->Items();
     items.BeginUpdate();

@@ -1,5 +1,6 @@
 #include "CourseFixture.h"
 
+#include "jpeg/TJPEGImage.h"
 #include "shell/ReportFailure.h"
 #include "toolkit/Font.h"
 #include "toolkit/TBitBtn.h"
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -333,4 +335,37 @@ TEST_F(MainWindowFailures, TheRealFailureBox) {
     EXPECT_EQ(caption, "Labtest");
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(buttons, 1);
+}
+
+// A course unpacked from an archive made on Windows: a Windows-1251 folder name (not
+// valid UTF-8) and the fixed names in capitals, as old 8.3 copies have them.
+TEST_F(MainWindowFailures, ACourseCopiedFromWindowsWorks) {
+    const QByteArray course = QFile::encodeName(dir.path()) + "/\xCA\xF3\xF0\xF1";
+    ASSERT_EQ(::mkdir(course.constData(), 0755), 0);
+    QFile picture(QStringLiteral(LABDESK_COURSE_SOURCE "/Resource.dat"));
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    const std::pair<const char*, QByteArray> files[] = {
+        {"/DESCRIPT.MAP", "Lab=lab\r\n"}, {"/RESOURCE.DAT", picture.readAll()}, {"/LAB.THR", "x"}};
+    for (const auto& [name, bytes] : files) {
+        const int fd = ::open((course + name).constData(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(fd);
+    }
+    SetExecutablePathForTesting(FilePath::FromNative(course + "/labdesk"));
+    createWindows();
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+    ASSERT_EQ(main->ListBox1->Items().Count(), 1);
+    EXPECT_FALSE(about->JPEGImage1->picture().isNull());
+    main->ListBox1->setCurrentIndex(main->ListBox1->model()->index(0, 0));
+    EXPECT_EQ(enabled(*main), (std::vector<bool>{true, false, false}));
+
+    // A failure names the folder readably.
+    ASSERT_EQ(::unlink((course + "/DESCRIPT.MAP").constData()), 0);
+    TearDown();
+    SetUp();
+    SetExecutablePathForTesting(FilePath::FromNative(course + "/labdesk"));
+    createWindows();
+    EXPECT_EQ(failures, QStringList{"Cannot open file " + dir.path() +
+                                    QString::fromUtf8("/Курс/Descript.map")});
 }
