@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libgl-dev libxcb1-dev libjpeg62-turbo-dev libgtest-dev libbenchmark-dev
   fonts-liberation fonts-urw-base35
   # tests: the real X server, a window manager, input and window inspection, screenshots
-  xvfb openbox xdotool x11-utils x11-apps x11-xserver-utils imagemagick libjpeg-turbo-progs
+  xvfb openbox xdotool wmctrl x11-utils x11-apps x11-xserver-utils imagemagick libjpeg-turbo-progs
   # the RTF reader's fuzzer, and the benchmark's peer
   clang libclang-rt-14-dev unrtf time python3
 )

@@ -9,6 +9,7 @@ target_sources(labdesk_lib PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TMemo.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TMainMenu.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/FrameExtents.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/X11Window.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TLabel.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TRichEdit.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/MouseTypes.cpp

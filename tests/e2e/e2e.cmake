@@ -28,6 +28,7 @@ labdesk_test(e2e_test e2e
           ${CMAKE_CURRENT_LIST_DIR}/StartupE2E.cpp
           ${CMAKE_CURRENT_LIST_DIR}/ViewerE2E.cpp
           ${CMAKE_CURRENT_LIST_DIR}/AboutE2E.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/WindowManagerE2E.cpp
   LIBS labdesk_e2e_harness)
 add_dependencies(e2e_test labdesk)
 
