@@ -91,15 +91,6 @@ TEST_F(MainWindow, TheListHasTheFocusAtStart) {
     CloseAndExpectExit(id);
 }
 
-namespace {
-
-// Until the harness waits for the X input focus itself: the window that holds it.
-bool waitInputFocus(const XSession& x, const std::string& id) {
-    return WaitFor([&] { return x.X({"xdotool", "getwindowfocus"}).out.find(id) == 0; });
-}
-
-} // namespace
-
 // Selecting a lab and then trying to clear the selection: the highlight stays, and the
 // document button opens that lab's theory (it used to read catalogue line -1 and crash).
 TEST_F(MainWindow, NoClickOrKeyClearsTheSelection) {
@@ -113,16 +104,16 @@ TEST_F(MainWindow, NoClickOrKeyClearsTheSelection) {
         {"ctrl-click-on-the-entry",
          [&] {
              X().MoveMouse(first.center().x() + 20, first.center().y()); // the pointer moves
+             ASSERT_TRUE(X().WaitForInputFocus(id));
              X().XChecked({"xdotool", "keydown", "ctrl", "click", "1", "keyup", "ctrl"});
          }},
-        {"ctrl-space", [&] { X().Key("ctrl+space"); }},
+        {"ctrl-space", [&] { KeyTo(id, "ctrl+space"); }},
     };
     for (const auto& [label, clear] : ways) {
         clickEntry(id, 0); // theory only
         ASSERT_TRUE(WaitFor([&] {
             return enabledButtons(id, label + "-selected") == std::vector<bool>{true, false, false};
         })) << label;
-        ASSERT_TRUE(waitInputFocus(X(), id)) << label;
         clear();
         // The press reaches the program after the input above, in the order it was sent.
         clickButton(id, 0);

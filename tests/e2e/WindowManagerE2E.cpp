@@ -17,11 +17,6 @@ std::string hexId(const std::string& decimal) {
     return buffer;
 }
 
-// Until the harness waits for the X input focus itself: the window that holds it.
-bool waitInputFocus(const XSession& x, const std::string& id) {
-    return WaitFor([&] { return x.X({"xdotool", "getwindowfocus"}).out.find(id) == 0; });
-}
-
 enum class Secondary { Viewer, About };
 
 void PrintTo(Secondary s, std::ostream* os) {
@@ -43,10 +38,8 @@ protected:
             clickButton(main, 0);
             return WaitWindow("Form1");
         }
-        X().Activate(main);
-        if (!waitInputFocus(X(), main))
+        if (!Focus(main) || !KeyTo(main, "alt+Cyrillic_o"))
             return {};
-        X().Key("alt+Cyrillic_o");
         return WaitWindow("About");
     }
 
@@ -126,10 +119,9 @@ TEST_F(WindowManager, AMinimisedAboutBoxComesBackWhenTheMainWindowIsActivated) {
     Shot("minimised");
     X().Activate(main);
     ASSERT_TRUE(WaitFor([&] { return X().IsViewable(id); })) << "the About box did not come back";
-    ASSERT_TRUE(waitInputFocus(X(), id)) << "the About box has not the focus";
     Shot("back");
-    X().Key("Tab");
-    X().Key("Return"); // OK
+    ASSERT_TRUE(KeyTo(id, "Tab"));
+    ASSERT_TRUE(KeyTo(id, "Return")); // OK
     ASSERT_TRUE(WaitGone(id));
     closeMainAndExpectExit(main);
 }
