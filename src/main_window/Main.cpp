@@ -48,6 +48,7 @@ TMainForm::TMainForm() : TForm(TBorderStyle::Single, L::ClientSize) {
     QPalette navy = GroupBox1->palette();
     navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
     GroupBox1->setPalette(navy);
+    GroupBox1->SetTextHeight(L::GroupBox1TextHeight);
     GroupBox1->setGeometry(L::GroupBox1);
 
     ListBox1 = new TListBox(GroupBox1);

@@ -9,6 +9,8 @@
 #include "toolkit/TMainMenu.h"
 
 #include <QApplication>
+#include <QKeySequence>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -81,6 +83,17 @@ TEST_F(MainWindowTest, AsCreated) {
     EXPECT_EQ(list.Text(4), "all three");
     EXPECT_EQ(list.Text(5), "");
     EXPECT_EQ(main->ListBox1->ItemIndex(), -1);
+}
+
+// The list keeps its designed place in the group box whatever the caption font's metrics:
+// the substitute for the design's font has a text height of its own.
+TEST_F(MainWindowTest, TheListKeepsItsDesignedBoundsWithTheSubstituteFont) {
+    InstallFontSubstitutions();
+    createWindows();
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    EXPECT_EQ(main->ListBox1->geometry(), QRect(2, 15, 472, 121))
+        << "caption text height " << main->GroupBox1->fontMetrics().height();
 }
 
 TEST_F(MainWindowTest, CentredByOuterSizeAtFirstShowingOnly) {
@@ -368,4 +381,41 @@ TEST_F(MainWindowFailures, ACourseCopiedFromWindowsWorks) {
     createWindows();
     EXPECT_EQ(failures, QStringList{"Cannot open file " + dir.path() +
                                     QString::fromUtf8("/Курс/Descript.map")});
+}
+
+// The failure box shows its text as it stands: a folder named "x<i>y" is no markup.
+TEST_F(MainWindowFailures, TheFailureBoxTextIsPlain) {
+    Application::SetFailureReporter(ReportFailure);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        shown = label->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    ReportFailure(QStringLiteral("Cannot open file /x<i>y/Descript.map"));
+    EXPECT_EQ(shown, "Cannot open file /x<i>y/Descript.map.");
+}
+
+// The first navigation key in a list with no entry selected selects one, as a list box
+// of the class library does: the first entry, or the last for End and a page down.
+TEST_F(MainWindowTest, TheFirstKeySelectsAnEntry) {
+    const std::pair<Qt::Key, int> cases[] = {
+        {Qt::Key_Home, 0}, {Qt::Key_Up, 0},  {Qt::Key_PageUp, 0},
+        {Qt::Key_Down, 0}, {Qt::Key_End, 5}, {Qt::Key_PageDown, 5},
+    };
+    for (const auto& [key, row] : cases) {
+        createWindows();
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        ASSERT_EQ(QApplication::focusWidget(), main->ListBox1);
+        ASSERT_EQ(main->ListBox1->ItemIndex(), -1);
+        QTest::keyClick(main->ListBox1, key);
+        EXPECT_EQ(main->ListBox1->ItemIndex(), row) << QKeySequence(key).toString().toStdString();
+        windows.reset();
+    }
 }
