@@ -339,8 +339,11 @@ void TForm::BringBackModalWindow() {
     TForm* modal = modalStack().back();
     if (modal->windowState() & Qt::WindowMinimized)
         modal->setWindowState(modal->windowState() & ~Qt::WindowMinimized);
-    else if (modal->windowHandle() && !modal->windowHandle()->isExposed())
+    else if (modal->windowHandle() && !modal->windowHandle()->isExposed()) {
+        // Unmapped behind Qt's back: the window manager has dropped its state with it.
+        X11Window::SkipTaskBarAndSwitcher(modal, X11Window::ModalState::Set);
         X11Window::Map(modal);
+    }
     modal->raise();
     modal->activateWindow();
 }

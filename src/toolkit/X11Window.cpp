@@ -20,6 +20,7 @@ enum AtomIndex {
     NetWmState,
     SkipTaskbar,
     SkipPager,
+    Modal,
     MaximizedHorz,
     MaximizedVert,
     WmProtocols,
@@ -30,6 +31,7 @@ enum AtomIndex {
 const char* const kAtomNames[AtomCount] = {"_NET_WM_STATE",
                                            "_NET_WM_STATE_SKIP_TASKBAR",
                                            "_NET_WM_STATE_SKIP_PAGER",
+                                           "_NET_WM_STATE_MODAL",
                                            "_NET_WM_STATE_MAXIMIZED_HORZ",
                                            "_NET_WM_STATE_MAXIMIZED_VERT",
                                            "WM_PROTOCOLS",
@@ -80,15 +82,15 @@ bool Available() {
     return connection() != nullptr;
 }
 
-void SkipTaskBarAndSwitcher(QWidget* window) {
+void SkipTaskBarAndSwitcher(QWidget* window, ModalState modal) {
     xcb_connection_t* c = connection();
     if (!c)
         return;
     const xcb_window_t id = xcb_window_t(window->winId());
     // Merged with what is there: Qt adds its own states to the property at mapping.
     std::vector<xcb_atom_t> states = readStates(c, id);
-    for (AtomIndex wanted : {SkipTaskbar, SkipPager})
-        if (!contains(states, atom(c, wanted)))
+    for (AtomIndex wanted : {SkipTaskbar, SkipPager, Modal})
+        if (!contains(states, atom(c, wanted)) && (wanted != Modal || modal == ModalState::Set))
             states.push_back(atom(c, wanted));
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, NetWmState), XCB_ATOM_ATOM, 32,
                         uint32_t(states.size()), states.data());

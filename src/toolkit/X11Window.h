@@ -13,8 +13,10 @@ bool Available();
 
 // Keeps a window that is not mapped yet out of the task bar and the window switcher
 // (_NET_WM_STATE_SKIP_TASKBAR, _NET_WM_STATE_SKIP_PAGER). The window manager drops the
-// state when the window is hidden, so it is set again before every showing.
-void SkipTaskBarAndSwitcher(QWidget* window);
+// state when the window is hidden, so it is set again before every showing. A window
+// mapped again behind Qt's back also needs the modal state Qt set at its showing.
+enum class ModalState { Kept, Set };
+void SkipTaskBarAndSwitcher(QWidget* window, ModalState modal = ModalState::Kept);
 
 // Asks the window manager to maximise the window in both directions, or in neither.
 enum class Maximise { Both, Neither };

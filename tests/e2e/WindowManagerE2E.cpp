@@ -107,24 +107,33 @@ INSTANTIATE_TEST_SUITE_P(Each, SecondaryWindow,
                              return info.param == Secondary::Viewer ? "Viewer" : "About";
                          });
 
-// openbox offers the About box a minimise although its Motif hints ask for none. Whatever
-// becomes of it, activating the main window brings it back, and the program answers.
-TEST_F(WindowManager, AMinimisedAboutBoxComesBackWhenTheMainWindowIsActivated) {
+// openbox offers the About box a minimise although its Motif hints ask for none, and any
+// client may unmap a window. Whatever becomes of the About box, activating the main window
+// brings it back, and the program answers.
+class ModalWindowGone : public WindowManager, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ModalWindowGone, TheAboutBoxComesBackWhenTheMainWindowIsActivated) {
     E2E_REQUIRE_FEATURE(LABDESK_E2E_ABOUT, "the About box");
     const std::string main = startAndWait();
     ASSERT_FALSE(main.empty());
     const std::string id = open(main, Secondary::About);
     ASSERT_FALSE(id.empty());
-    X().XChecked({"xdotool", "windowminimize", "--sync", id});
-    Shot("minimised");
+    X().XChecked({"xdotool", GetParam(), "--sync", id});
+    Shot("gone");
     X().Activate(main);
     ASSERT_TRUE(WaitFor([&] { return X().IsViewable(id); })) << "the About box did not come back";
+    expectSecondary(main, id, "back");
     Shot("back");
     ASSERT_TRUE(KeyTo(id, "Tab"));
     ASSERT_TRUE(KeyTo(id, "Return")); // OK
     ASSERT_TRUE(WaitGone(id));
     closeMainAndExpectExit(main);
 }
+
+INSTANTIATE_TEST_SUITE_P(Each, ModalWindowGone, ::testing::Values("windowminimize", "windowunmap"),
+                         [](const auto& info) {
+                             return info.param == "windowminimize" ? "Minimised" : "Unmapped";
+                         });
 
 // A middle click on openbox's maximise button maximises vertically only, a right click
 // horizontally only: the window takes its maximised shape, and the same click again
