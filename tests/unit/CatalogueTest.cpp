@@ -1,7 +1,7 @@
-#include "shell/Catalogue.h"
-#include "shell/ProgramFolder.h"
-#include "toolkit/Exception.h"
-#include "toolkit/FileIO.h"
+#include "course/Catalogue.h"
+#include "base/Exception.h"
+#include "base/FileIO.h"
+#include "course/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

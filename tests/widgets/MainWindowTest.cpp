@@ -1,10 +1,10 @@
 #include "CourseFixture.h"
 
-#include "jpeg/TJPEGImage.h"
-#include "shell/ReportFailure.h"
+#include "course/ReportFailure.h"
 #include "toolkit/Font.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TGroupBox.h"
+#include "toolkit/TJPEGImage.h"
 #include "toolkit/TListBox.h"
 #include "toolkit/TMainMenu.h"
 

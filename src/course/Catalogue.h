@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/FilePath.h"
+#include "base/FilePath.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

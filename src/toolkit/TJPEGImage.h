@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/FilePath.h"
 #include "jpeg/JpegDecoder.h"
-#include "toolkit/FilePath.h"
 
 #include <QImage>
 #include <QPixmap>

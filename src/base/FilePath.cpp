@@ -1,6 +1,6 @@
-#include "toolkit/FilePath.h"
+#include "base/FilePath.h"
 
-#include "toolkit/CodePage.h"
+#include "base/CodePage.h"
 
 #include <QStringDecoder>
 
