@@ -329,19 +329,22 @@ void TForm::WindowManagerCloseRequest() {
 void TForm::WindowManagerFocusIn() {
     // A blocked window that gets the focus brings back the modal window, which the window
     // manager may have iconified or someone may have hidden.
-    if (IsBlocked() && !modalStack().empty())
+    if (IsBlocked())
         QMetaObject::invokeMethod(qApp, &TForm::BringBackModalWindow, Qt::QueuedConnection);
 }
 
 void TForm::BringBackModalWindow() {
-    if (modalStack().empty() || !modalStack().back())
+    // The window that blocks the others: a modal form, or a failure box over one.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible())
         return;
-    TForm* modal = modalStack().back();
-    if (modal->windowState() & Qt::WindowMinimized)
+    if (modal->windowState() & Qt::WindowMinimized) {
         modal->setWindowState(modal->windowState() & ~Qt::WindowMinimized);
-    else if (modal->windowHandle() && !modal->windowHandle()->isExposed()) {
+    } else if (modal->windowHandle() && !modal->windowHandle()->isExposed()) {
         // Unmapped behind Qt's back: the window manager has dropped its state with it.
-        X11Window::SkipTaskBarAndSwitcher(modal, X11Window::ModalState::Set);
+        const auto* form = qobject_cast<const TForm*>(modal);
+        if (form && form->secondary_)
+            X11Window::SkipTaskBarAndSwitcher(modal, X11Window::ModalState::Set);
         X11Window::Map(modal);
     }
     modal->raise();
