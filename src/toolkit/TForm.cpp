@@ -184,8 +184,8 @@ void TForm::showEvent(QShowEvent* event) {
     // These are the window manager's properties; elsewhere (the offscreen platform) a
     // transient parent only changes which window Qt activates when one is closed.
     if (secondary_ && !event->spontaneous() && mainWindow() && X11Window::Available()) {
-        mainWindow()->winId();
-        createWinId();
+        mainWindow()->winId(); // both native windows exist from here on
+        winId();
         windowHandle()->setTransientParent(mainWindow()->windowHandle());
         X11Window::SkipTaskBarAndSwitcher(this);
     }
