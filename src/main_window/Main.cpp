@@ -132,6 +132,8 @@ void TMainForm::openDocument(DocumentKind kind) {
     if (i < 0 || i >= ListBox1->Items().Count() || !catalogue_ || i >= catalogue_->LineCount())
         return;
     Form1->Label1->SetCaption(QLatin1Char(' ') + ListBox1->Items().Text(i));
+    // A screen reader names the document by its lab.
+    Form1->RichEdit1->setAccessibleName(ListBox1->Items().Text(i));
     Form1->RichEdit1->LoadFromFile(DocumentPath(*catalogue_, ListBox1->ItemIndex(), kind));
     Form1->ShowModal();
 }
