@@ -178,10 +178,11 @@ TEST_F(DocumentPathTest, FixedNamesAreFoundIgnoringCase) {
 TEST_F(DocumentPathTest, AWindows1251FolderNameIsKeptAsBytes) {
     const QByteArray course = QFile::encodeName(dir.path()) + "/\xCA\xF3\xF0\xF1";
     ASSERT_EQ(::mkdir(course.constData(), 0755), 0);
-    for (const char* name : {"/Descript.map", "/Lab.THR"}) {
+    // The same archive's document names are Windows-1251 too ("Док.qst").
+    for (const char* name : {"/Descript.map", "/Lab.THR", "/\xC4\xEE\xEA.qst"}) {
         const int fd = ::open((course + name).constData(), O_WRONLY | O_CREAT, 0644);
         ASSERT_GE(fd, 0);
-        const char text[] = "A=lab\r\n";
+        const char text[] = "A=lab\r\n\xC4=\xE4\xEE\xEA\r\n";
         ASSERT_EQ(::write(fd, text, sizeof text - 1), ssize_t(sizeof text - 1));
         ::close(fd);
     }
@@ -190,8 +191,9 @@ TEST_F(DocumentPathTest, AWindows1251FolderNameIsKeptAsBytes) {
     EXPECT_EQ(ProgramFolder().Native(), course + "/");
     Catalogue c;
     c.Load(FindContentPath("Descript.map"));
-    ASSERT_EQ(c.LineCount(), 1);
+    ASSERT_EQ(c.LineCount(), 2);
     EXPECT_TRUE(FileExists(DocumentPath(c, 0, DocumentKind::Theory)));
+    EXPECT_EQ(DocumentPath(c, 1, DocumentKind::Questions).Native(), course + "/\xC4\xEE\xEA.qst");
     EXPECT_FALSE(FileExists(DocumentPath(c, 0, DocumentKind::Tasks)));
     try {
         ReadWholeFile(DocumentPath(c, 0, DocumentKind::Tasks));
