@@ -46,6 +46,8 @@ inline constexpr GroupBoxDesign GroupBox1{
     .caption = u" Список лабораторных работ ",
     .font = MainForm.font,
     .fontColor = FixedColor(0x000080),
+    // The text height of its font ("MS Sans Serif", 8 points) as designed.
+    .textHeight = 13,
 };
 // Fills the group box's inner area.
 inline constexpr ListBoxDesign ListBox1{.name = "ListBox1", .font = MainForm.font};

@@ -29,5 +29,5 @@ TAboutBox::TAboutBox() : TForm(L::AboutBox) {
 }
 
 void TAboutBox::FormCreate() {
-    JPEGImage1->SetFileName(ContentPath(QString::fromUtf16(L::PictureFile)));
+    JPEGImage1->SetFileName(FindContentPath(QString::fromUtf16(L::PictureFile)));
 }

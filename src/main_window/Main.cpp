@@ -57,7 +57,7 @@ TMainForm::~TMainForm() = default;
 void TMainForm::FormCreate() {
     InitProgramFolder();
     catalogue_ = std::make_unique<Catalogue>();
-    catalogue_->Load(ContentPath(QStringLiteral("Descript.map")));
+    catalogue_->Load(FindContentPath(QStringLiteral("Descript.map")));
     const int n = catalogue_->LineCount();
     TListBoxItems& items = ListBox1->Items();
     items.BeginUpdate();
@@ -101,6 +101,9 @@ void TMainForm::BitBtn3Click() {
 
 void TMainForm::OpenDocument(DocumentKind kind) {
     const int i = ListBox1->ItemIndex();
+    // The list never loses its selection once it has one; the guard stays all the same.
+    if (i < 0 || i >= ListBox1->Items().Count() || !catalogue_ || i >= catalogue_->LineCount())
+        return;
     Form1->ShowDocument(ListBox1->Items().Text(i), DocumentPath(*catalogue_, i, kind));
 }
 

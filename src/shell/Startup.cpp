@@ -27,7 +27,7 @@ ShowRequest ParseShowRequest(const QByteArray& value) {
 
 int RunProgram(ShowRequest request) {
     InstallFontSubstitutions();
-    Application::SetTitle(ApplicationTitleFromPath(ExecutablePath()));
+    Application::SetTitle(ApplicationTitleFromPath(ExecutablePath().Text()));
     Application::SetFailureReporter(ReportFailure);
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -84,6 +84,8 @@ TGroupBox* Create(QWidget* parent, const GroupBoxDesign& design) {
     SetOwnFont(*box, design.font);
     if (IsSet(design.fontColor))
         SetPaletteColor(*box, QPalette::WindowText, ColorOf(design.fontColor));
+    if (design.textHeight > 0)
+        box->SetTextHeight(design.textHeight);
     Place(*box, design.geometry);
     return box;
 }

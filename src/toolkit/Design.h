@@ -94,6 +94,7 @@ struct GroupBoxDesign {
     const char16_t* caption = u"";
     FontDesign font{};
     ColorDesign fontColor{};
+    int textHeight = 0; // pixels; 0 takes the font's own
 };
 
 struct ListBoxDesign {

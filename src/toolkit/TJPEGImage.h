@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FilePath.h"
 #include "jpeg/JpegDecoder.h"
 
 #include <QImage>
@@ -23,8 +24,8 @@ public:
     // A non-empty name reads the whole file and decodes it before returning. An empty file
     // leaves the control as it is, without a message. A failure (EFOpenError, EReadError,
     // EJPEGException) also leaves the picture as it was. An empty name reads nothing.
-    void SetFileName(const QString& fileName);
-    const QString& FileName() const { return fileName_; }
+    void SetFileName(const FilePath& fileName);
+    const FilePath& FileName() const { return fileName_; }
 
     // On: the control takes the picture's size, its top-left corner staying where it is.
     void SetAutoSize(AutoSize autoSize);
@@ -47,7 +48,7 @@ protected:
 private:
     void FitToPicture();
 
-    QString fileName_;
+    FilePath fileName_;
     QImage picture_;
     QPixmap pixmap_; // picture_ converted for the screen at the first paint
     AutoSize autoSize_ = AutoSize::Off;

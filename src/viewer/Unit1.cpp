@@ -37,7 +37,7 @@ TForm1::TForm1() : TForm(L::Form1) {
     ConnectHandler(SpeedButton1, &QAbstractButton::clicked, this, &TForm1::SpeedButton1Click);
 }
 
-void TForm1::ShowDocument(const QString& title, const QString& path) {
+void TForm1::ShowDocument(const QString& title, const FilePath& path) {
     Label1->SetCaption(QLatin1Char(' ') + title);
     // A screen reader names the document by its lab.
     RichEdit1->setAccessibleName(title);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FilePath.h"
 #include "toolkit/MouseTypes.h"
 #include "toolkit/TForm.h"
 #include "toolkit/TLabel.h"
@@ -18,7 +19,7 @@ public:
 
     // Shows a lab's document modally under its title; the window stays hidden when the
     // file cannot be read (the failure escapes to the caller's dispatcher).
-    void ShowDocument(const QString& title, const QString& path);
+    void ShowDocument(const QString& title, const FilePath& path);
 
     TPanel* Panel1;
     TLabel* Label1;
