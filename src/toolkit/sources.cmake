@@ -11,6 +11,9 @@ target_sources(labdesk_lib PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/FrameExtents.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TLabel.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TRichEdit.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/DocumentScale.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/DocumentSearch.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/FindField.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/MouseTypes.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TPanel.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/TSpeedButton.cpp)
