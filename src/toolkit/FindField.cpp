@@ -76,7 +76,8 @@ void FindField::Close() {
 
 void FindField::FindNext() {
     const bool fresh = !IsOpen() && search_.Document() != text_->document();
-    Open();
+    if (!IsOpen())
+        Open();
     // Reopened on a new document, the search has just started: its first match after the
     // top of the text is the next one.
     if (!fresh)
@@ -85,7 +86,8 @@ void FindField::FindNext() {
 
 void FindField::FindPrevious() {
     const bool fresh = !IsOpen() && search_.Document() != text_->document();
-    Open();
+    if (!IsOpen())
+        Open();
     if (!fresh)
         Move(-1);
 }

@@ -65,6 +65,8 @@ void TRichEdit::LoadFromFile(const QString& path) {
     QObject* control = document()->parent();
     if (zoom_ != 100)
         ScaleDocument(*loaded, zoom_ / 100.0);
+    // The marks over the text point into the shown document: they go before it does.
+    setExtraSelections({});
     QTextDocument* document = loaded.release();
     document->setParent(control);
     setDocument(document);
