@@ -105,3 +105,68 @@ TEST_F(Viewer, BlocksTheMainWindowWhileShown) {
         << "the click on the blocked list changed the selection";
     CloseAndExpectExit(main);
 }
+
+namespace {
+// Fusion's selection colour, in which the current match is drawn.
+bool IsSelectionBlue(QRgb c) {
+    return qBlue(c) > 150 && qBlue(c) > qRed(c) + 80;
+}
+QRect SelectionBox(const QImage& shot, const QRect& rect) {
+    QRect box;
+    const QRect r = rect.intersected(shot.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (IsSelectionBlue(shot.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+} // namespace
+
+TEST_F(Viewer, ZoomsByCtrlWheelAndFindsAWordAsItIsTyped) {
+    E2E_REQUIRE_FEATURE(LABDESK_E2E_VIEWER, "the document viewer");
+    const std::string main = startAndWait();
+    ASSERT_FALSE(main.empty());
+    const std::string id = openTheory(main, "viewer-opened");
+    ASSERT_FALSE(id.empty());
+    const Geometry g = X().WindowGeometry(id);
+    const QRect text(g.x + 1, g.y + 23, 641, 341);
+    const QRect field(g.x + 337, g.y + 2, 240, 18);
+    const QImage before = Shot("before-zoom");
+    const QRect ink = InkBox(before, text, 100);
+    ASSERT_GT(ink.height(), 5);
+    EXPECT_GT(DarkestIn(before, field), 200) << "no find field before Ctrl+F";
+
+    // Four notches with Ctrl held: 150 %.
+    ASSERT_TRUE(Focus(id));
+    X().MoveMouse(text.center().x(), text.center().y());
+    X().XChecked({"xdotool", "keydown", "ctrl", "click", "--repeat", "4", "--delay", "40", "4",
+                  "keyup", "ctrl"});
+    const std::string probe = caseDir_ + "/.zoom.png";
+    EXPECT_TRUE(WaitFor([&] {
+        return InkBox(X().Screenshot(probe), text, 100).height() * 10 >= ink.height() * 14;
+    })) << "the text did not grow";
+    Shot("zoomed");
+
+    // Ctrl+F, then the word letter by letter: the match grows to the whole word.
+    ASSERT_TRUE(KeyTo(id, "ctrl+f"));
+    EXPECT_TRUE(WaitFor([&] { return DarkestIn(X().Screenshot(probe), field) < 100; }))
+        << "no find field after Ctrl+F";
+    for (const char* letter : {"p", "l", "a", "i", "n"})
+        ASSERT_TRUE(KeyTo(id, letter));
+    QRect found;
+    EXPECT_TRUE(WaitFor([&] {
+        found = SelectionBox(X().Screenshot(probe), text);
+        return found.width() >= 40;
+    })) << "the typed word is not marked in the selection colour (box " << found.width() << " x "
+        << found.height() << ")";
+    Shot("found");
+
+    ASSERT_TRUE(KeyTo(id, "Escape"));
+    EXPECT_TRUE(WaitFor([&] { return DarkestIn(X().Screenshot(probe), field) > 200; }))
+        << "Escape did not close the find field";
+    EXPECT_TRUE(staysOpen(id)) << "Escape closed the viewer";
+    std::remove(probe.c_str());
+    ASSERT_TRUE(KeyTo(id, "alt+F4"));
+    ASSERT_TRUE(WaitGone(id));
+    CloseAndExpectExit(main);
+}
