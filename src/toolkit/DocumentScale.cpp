@@ -185,10 +185,10 @@ void ScaleDocument(QTextDocument& document, double scale) {
     // Collected first: changing formats joins and splits fragments under an iterator.
     std::vector<Change> changes;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        changes.push_back({Change::What::BlockFormat, block.position(), 0,
-                           block.blockFormatIndex()});
-        changes.push_back({Change::What::BlockCharFormat, block.position(), 0,
-                           block.charFormatIndex()});
+        changes.push_back(
+            {Change::What::BlockFormat, block.position(), 0, block.blockFormatIndex()});
+        changes.push_back(
+            {Change::What::BlockCharFormat, block.position(), 0, block.charFormatIndex()});
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             changes.push_back({Change::What::CharFormat, fragment.position(), fragment.length(),

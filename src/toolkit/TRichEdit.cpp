@@ -5,8 +5,8 @@
 
 #include <QScrollBar>
 #include <QShortcut>
-#include <QTextFrame>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -74,7 +74,8 @@ void TRichEdit::LoadFromFile(const QString& path) {
 }
 
 const std::vector<int>& TRichEdit::ZoomSteps() {
-    static const std::vector<int> steps{50, 67, 75, 80, 90, 100, 110, 125, 150, 175, 200, 250, 300, 400};
+    static const std::vector<int> steps{50,  67,  75,  80,  90,  100, 110,
+                                        125, 150, 175, 200, 250, 300, 400};
     return steps;
 }
 

@@ -157,8 +157,8 @@ TEST_F(Viewer, ZoomsByCtrlWheelAndFindsAWordAsItIsTyped) {
     EXPECT_TRUE(WaitFor([&] {
         found = SelectionBox(X().Screenshot(probe), text);
         return found.width() >= 40;
-    })) << "the typed word is not marked in the selection colour (box " << found.width() << " x "
-        << found.height() << ")";
+    })) << "the typed word is not marked in the selection colour (box "
+        << found.width() << " x " << found.height() << ")";
     Shot("found");
 
     ASSERT_TRUE(KeyTo(id, "Escape"));

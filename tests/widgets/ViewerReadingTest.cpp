@@ -60,8 +60,8 @@ protected:
     static void wheel(int delta, Qt::KeyboardModifiers modifiers) {
         QWidget* viewport = Form1->RichEdit1->viewport();
         const QPointF at(50, 50);
-        QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta),
-                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
         QApplication::sendEvent(viewport, &event);
     }
     static int zoom() { return Form1->RichEdit1->ZoomPercent(); }
@@ -134,15 +134,21 @@ TEST_F(Reading, ZoomGoesInStepsByKeysAndCtrlWheelWithinItsBounds) {
         {"Ctrl+Minus at the bottom", [] { key(Qt::Key_Minus, Qt::ControlModifier); }, 50, 50},
         {"a notch of Ctrl+wheel up", [] { wheel(120, Qt::ControlModifier); }, 100, 110},
         {"two notches down", [] { wheel(-240, Qt::ControlModifier); }, 100, 80},
-        {"two half notches", [] { wheel(60, Qt::ControlModifier); wheel(60, Qt::ControlModifier); },
+        {"two half notches",
+         [] {
+             wheel(60, Qt::ControlModifier);
+             wheel(60, Qt::ControlModifier);
+         },
          100, 110},
         {"a half notch", [] { wheel(60, Qt::ControlModifier); }, 100, 100},
         {"the wheel without Ctrl", [] { wheel(120, Qt::NoModifier); }, 100, 100},
-        {"Ctrl+Plus in the find field", [] {
+        {"Ctrl+Plus in the find field",
+         [] {
              key(Qt::Key_F, Qt::ControlModifier);
              key(Qt::Key_Plus, Qt::ControlModifier);
              key(Qt::Key_Escape);
-         }, 100, 110},
+         },
+         100, 110},
     };
     for (const Case& c : cases) {
         Form1->RichEdit1->SetZoomPercent(100); // also drops a half notch left over
@@ -167,11 +173,12 @@ TEST_F(Reading, EveryPartOfTheDocumentScalesAndComesBackExactly) {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
-    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24"
-                           "\\pard\\li720\\fi360\\sa150 Indented text\\par"
-                           "\\trowd\\trgaph108\\cellx1500\\cellx3000\\pard\\intbl A\\cell B\\cell\\row"
-                           "\\pard{\\pict\\pngblip\\picwgoal1500\\pichgoal750 " +
-                           png.toHex() + "}\\par}";
+    const QByteArray rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24"
+        "\\pard\\li720\\fi360\\sa150 Indented text\\par"
+        "\\trowd\\trgaph108\\cellx1500\\cellx3000\\pard\\intbl A\\cell B\\cell\\row"
+        "\\pard{\\pict\\pngblip\\picwgoal1500\\pichgoal750 " +
+        png.toHex() + "}\\par}";
     load(rtf);
     QTextDocument* doc = Form1->RichEdit1->document();
 
@@ -183,7 +190,8 @@ TEST_F(Reading, EveryPartOfTheDocumentScalesAndComesBackExactly) {
     auto measure = [doc] {
         Measures m{};
         const QTextBlock first = doc->begin();
-        m.fontPixels = first.begin().fragment().charFormat().intProperty(QTextFormat::FontPixelSize);
+        m.fontPixels =
+            first.begin().fragment().charFormat().intProperty(QTextFormat::FontPixelSize);
         m.leftMargin = first.blockFormat().leftMargin();
         m.textIndent = first.blockFormat().textIndent();
         m.bottomMargin = first.blockFormat().bottomMargin();
@@ -274,12 +282,9 @@ TEST_F(Reading, FindCountsMatchesWithoutRegardToCase) {
         const char* first; // the text of the first match, as the document has it
     };
     const Case cases[] = {
-        {"массив", 3, "1 из 3", "Массив"},
-        {"МАССИВ", 3, "1 из 3", "Массив"},
-        {"ёлка", 3, "1 из 3", "Ёлка"},
-        {"TABLE", 2, "1 из 2", "Table"},
-        {"в, м", 1, "1 из 1", "в, М"},
-        {"ив", 3, "1 из 3", "ив"},
+        {"массив", 3, "1 из 3", "Массив"},       {"МАССИВ", 3, "1 из 3", "Массив"},
+        {"ёлка", 3, "1 из 3", "Ёлка"},           {"TABLE", 2, "1 из 2", "Table"},
+        {"в, м", 1, "1 из 1", "в, М"},           {"ив", 3, "1 из 3", "ив"},
         {"постр", 0, "Нет совпадений", ""}, // across a line break
         {"нет такого", 0, "Нет совпадений", ""},
     };
@@ -359,7 +364,8 @@ TEST_F(Reading, EveryMatchInViewIsMarkedAndTheCurrentOneInTheSelectionColour) {
     key(Qt::Key_Return);
     const QList<QTextEdit::ExtraSelection> marks = Form1->RichEdit1->extraSelections();
     ASSERT_EQ(marks.size(), 3);
-    const QColor highlight = Form1->RichEdit1->palette().color(QPalette::Active, QPalette::Highlight);
+    const QColor highlight =
+        Form1->RichEdit1->palette().color(QPalette::Active, QPalette::Highlight);
     int current = 0;
     for (const QTextEdit::ExtraSelection& mark : marks) {
         EXPECT_EQ(mark.cursor.selectedText(), QStringLiteral("word"));
