@@ -117,14 +117,13 @@ int main(int argc, char** argv) {
     clock.start();
     edit->SetZoomPercent(110);
     const qint64 zoomed = clock.nsecsElapsed();
-    edit->repaint();
-    const qint64 painted = clock.nsecsElapsed();
+    clock.restart();
     edit->SetZoomPercent(100);
-    const qint64 back = clock.nsecsElapsed() - painted;
+    const qint64 back = clock.nsecsElapsed();
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("zoom_step_ms=%.1f zoom_paint_ms=%.1f zoom_back_ms=%.1f maxrss_kb=%ld\n",
-                zoomed / 1e6, painted / 1e6, back / 1e6, usage.ru_maxrss);
+    std::printf("zoom_step_ms=%.1f zoom_back_ms=%.1f maxrss_kb=%ld\n", zoomed / 1e6, back / 1e6,
+                usage.ru_maxrss);
     return 0;
 }

@@ -151,9 +151,9 @@ TEST_F(Reading, ZoomGoesInStepsByKeysAndCtrlWheelWithinItsBounds) {
          100, 110},
     };
     for (const Case& c : cases) {
-        Form1->RichEdit1->SetZoomPercent(100); // also drops a half notch left over
+        Form1->RichEdit1->SetZoomPercent(100);
         Form1->RichEdit1->SetZoomPercent(c.from);
-        wheel(0, Qt::NoModifier);
+        wheel(0, Qt::NoModifier); // a wheel turn without Ctrl drops a half notch left over
         c.act();
         EXPECT_EQ(zoom(), c.to) << c.what;
     }
