@@ -113,6 +113,17 @@ int main(int argc, char** argv) {
     }
     field->Close();
 
+    // The search alone, in one go: what the slices above add up to.
+    for (int i = 2; i < argc; ++i) {
+        DocumentSearch search(nullptr);
+        QElapsedTimer clock;
+        clock.start();
+        search.Start(edit->document(), QString::fromLocal8Bit(argv[i]));
+        search.RunToEnd();
+        std::printf("needle=%s search_alone_ms=%.1f count=%zu\n", argv[i],
+                    clock.nsecsElapsed() / 1e6, search.Matches().size());
+    }
+
     QElapsedTimer clock;
     clock.start();
     edit->SetZoomPercent(110);
