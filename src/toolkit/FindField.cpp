@@ -38,6 +38,12 @@ FindField::FindField(QWidget* parent, TRichEdit* text)
     key(QKeySequence(Qt::CTRL | Qt::Key_F), &FindField::Open);
     key(QKeySequence(Qt::Key_F3), &FindField::FindNext);
     key(QKeySequence(Qt::SHIFT | Qt::Key_F3), &FindField::FindPrevious);
+    // Escape closes the field wherever the focus is in the window, but only while it is
+    // open: otherwise the key stays what it was.
+    escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    escape_->setContext(Qt::WindowShortcut);
+    escape_->setEnabled(false);
+    connect(escape_, &QShortcut::activated, this, &FindField::Close);
 
     connect(edit_, &QLineEdit::textChanged, this, &FindField::Restart);
     connect(&search_, &DocumentSearch::Progressed, this, &FindField::Progressed);
@@ -57,6 +63,7 @@ void FindField::Open() {
     if (!IsOpen()) {
         show();
         raise();
+        escape_->setEnabled(true);
     }
     edit_->setFocus(Qt::ShortcutFocusReason);
     edit_->selectAll();
@@ -70,6 +77,7 @@ void FindField::Close() {
     if (!IsOpen())
         return;
     hide();
+    escape_->setEnabled(false);
     text_->setExtraSelections({});
     text_->setFocus(Qt::OtherFocusReason);
 }
@@ -219,6 +227,7 @@ void FindField::DocumentReplaced() {
     current_ = -1;
     pending_ = Pending::None;
     hide();
+    escape_->setEnabled(false);
     text_->setExtraSelections({});
     ShowStatus();
 }

@@ -6,14 +6,16 @@
 
 class QLabel;
 class QLineEdit;
+class QShortcut;
 class TRichEdit;
 
 // A find field for a text area, hidden until asked for. Ctrl+F anywhere in the window opens
 // it (so does F3 before anything was searched); typing finds as one types, without regard to
 // case, highlights every match in view and the current one in the selection colour, and
 // shows "n из m" or "Нет совпадений". Enter and F3 go to the next match, Shift+Enter and
-// Shift+F3 to the previous one, wrapping at the ends. Escape closes it, leaves the current
-// match selected and gives the focus back to the text. A new document closes it too.
+// Shift+F3 to the previous one, wrapping at the ends. Escape, wherever the focus is in the
+// window, closes it, leaves the current match selected and gives the focus back to the text. A new
+// document closes it too.
 class FindField : public QWidget {
     Q_OBJECT
 public:
@@ -50,6 +52,7 @@ private:
     TRichEdit* text_;
     QLineEdit* edit_;
     QLabel* status_;
+    QShortcut* escape_;
     DocumentSearch search_;
     int current_ = -1;
     // Where the first match is looked for: the current match, or the top of the text.

@@ -393,6 +393,7 @@ TEST_F(Reading, EscapeClosesTheFieldAndOtherwiseDoesNothing) {
     type(QStringLiteral("two"));
     ASSERT_TRUE(QTest::qWaitFor([] { return field()->Search().IsFinished(); }));
     key(Qt::Key_Return);
+    Form1->RichEdit1->setFocus(); // as a click in the text would
     key(Qt::Key_Escape);
     EXPECT_FALSE(field()->IsOpen());
     EXPECT_TRUE(Form1->RichEdit1->hasFocus());
