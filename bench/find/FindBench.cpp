@@ -2,7 +2,7 @@
 // find field does when the needle is typed; prints, for each, the time to the first match
 // shown, the time to the full count, the count and the longest the event loop was held,
 // as key=value lines. Then the same for one zoom step. Run it through run.sh.
-#include "toolkit/Exception.h"
+#include "base/Exception.h"
 #include "toolkit/FindField.h"
 #include "toolkit/TRichEdit.h"
 
