@@ -103,12 +103,16 @@ void TRichEdit::SetZoomPercent(int percent) {
     QTextCursor top(document());
     top.setPosition(PositionAtTop());
     const int above = cursorRect(top).top();
+    // A caret or selection in view (a found match, a click) stays in view as well.
+    const bool caretInView = viewport()->rect().intersects(cursorRect());
     const double ratio = double(percent) / zoom_;
     zoom_ = percent;
     ScaleDocument(*document(), zoom_ / 100.0);
     const int now = cursorRect(top).top();
     QScrollBar* bar = verticalScrollBar();
     bar->setValue(bar->value() + now - int(std::lround(above * ratio)));
+    if (caretInView)
+        ensureCursorVisible();
     emit ZoomChanged();
 }
 

@@ -272,6 +272,14 @@ TEST_F(Reading, TheLineAtTheTopStaysThereWhileTheZoomChanges) {
         edit->SetZoomPercent(percent);
         EXPECT_EQ(doc->findBlock(edit->PositionAtTop()).blockNumber(), line) << percent;
     }
+    // A selection low in the view (a found match) stays in view too.
+    QTextCursor selected(doc->findBlockByNumber(line + 15));
+    selected.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    edit->setTextCursor(selected);
+    ASSERT_TRUE(edit->viewport()->rect().contains(edit->cursorRect()));
+    edit->SetZoomPercent(400);
+    EXPECT_TRUE(edit->viewport()->rect().contains(edit->cursorRect()));
+    EXPECT_EQ(edit->textCursor().selectedText(), QStringLiteral("Line %1").arg(line + 15));
 }
 
 TEST_F(Reading, FindCountsMatchesWithoutRegardToCase) {
