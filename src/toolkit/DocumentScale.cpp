@@ -171,60 +171,122 @@ void ScaleDefaults(QTextDocument& document, double scale) {
         LoadedDefault(document, kLoadedIndentWidth, document.indentWidth()).toDouble() * scale);
 }
 
-// One change to make: a range of the text and the format index it had when loaded.
-struct Change {
-    enum class What { BlockFormat, BlockCharFormat, CharFormat } what;
-    int position;
-    int length;
-    int index;
+// Paragraphs that follow one another in one flow with the same formats are changed by one
+// selection: a document of a million short paragraphs has few runs, not three million edits.
+struct Run {
+    int start;
+    int end; // the last paragraph's end, before its separator
+    int blockFormat;
+    int blockCharFormat;
+    int charFormat; // the one format of the run's text; -1 for none or mixed
+    bool mixed;     // one paragraph whose text has several formats, changed in pieces
 };
+
+// A piece of text of one format in a paragraph of several.
+struct Piece {
+    int start;
+    int end;
+    int charFormat;
+};
+
+// Collects the runs and pieces of a frame's paragraphs, in document order. Paragraphs join
+// a run only while nothing lies between them but a plain paragraph separator: a frame's
+// markers and a table cell's carry formats of their own, so a frame breaks the run and the
+// paragraphs of a table's cells join none.
+void Collect(QTextFrame* frame, std::vector<Run>& runs, std::vector<Piece>& pieces) {
+    const bool joinable = qobject_cast<QTextTable*>(frame) == nullptr;
+    bool afterFrame = true;
+    for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame* child = it.currentFrame()) {
+            Collect(child, runs, pieces);
+            afterFrame = true;
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        int only = -1;
+        bool mixed = false;
+        for (auto f = block.begin(); !f.atEnd(); ++f) {
+            const int index = f.fragment().charFormatIndex();
+            mixed = mixed || (only >= 0 && index != only);
+            only = only < 0 ? index : only;
+        }
+        if (mixed)
+            for (auto f = block.begin(); !f.atEnd(); ++f)
+                pieces.push_back({f.fragment().position(),
+                                  f.fragment().position() + f.fragment().length(),
+                                  f.fragment().charFormatIndex()});
+        const int start = block.position();
+        const int end = start + block.length() - 1;
+        const int text = mixed ? -1 : only;
+        Run* last = runs.empty() ? nullptr : &runs.back();
+        const bool joins = joinable && !afterFrame && last && !mixed && !last->mixed &&
+                           last->blockFormat == block.blockFormatIndex() &&
+                           last->blockCharFormat == block.charFormatIndex() &&
+                           (text < 0 || last->charFormat < 0 || text == last->charFormat);
+        afterFrame = false;
+        if (joins) {
+            last->end = end;
+            if (last->charFormat < 0)
+                last->charFormat = text;
+        } else {
+            runs.push_back(
+                {start, end, block.blockFormatIndex(), block.charFormatIndex(), text, mixed});
+        }
+    }
+}
 
 } // namespace
 
 void ScaleDocument(QTextDocument& document, double scale) {
     // Collected first: changing formats joins and splits fragments under an iterator.
-    std::vector<Change> changes;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        changes.push_back(
-            {Change::What::BlockFormat, block.position(), 0, block.blockFormatIndex()});
-        changes.push_back(
-            {Change::What::BlockCharFormat, block.position(), 0, block.charFormatIndex()});
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            changes.push_back({Change::What::CharFormat, fragment.position(), fragment.length(),
-                               fragment.charFormatIndex()});
-        }
-    }
+    std::vector<Run> runs;
+    std::vector<Piece> pieces;
+    Collect(document.rootFrame(), runs, pieces);
 
     const QList<QTextFormat> formats = document.allFormats();
     std::unordered_map<int, QTextFormat> scaled;
-    auto scaledFormat = [&](int index) -> const QTextFormat& {
+    // The scaled format of a loaded one, or nothing when scaling leaves it as it is.
+    auto scaledFormat = [&](int index) -> const QTextFormat* {
+        if (index < 0)
+            return nullptr;
         auto found = scaled.find(index);
         if (found == scaled.end())
             found = scaled.emplace(index, Scaled(formats.value(index), scale)).first;
-        return found->second;
+        return found->second == formats.value(index) ? nullptr : &found->second;
     };
 
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
-    for (const Change& change : changes) {
-        if (change.index < 0)
-            continue;
-        const QTextFormat& format = scaledFormat(change.index);
-        if (format == formats.value(change.index))
-            continue;
-        cursor.setPosition(change.position);
-        switch (change.what) {
-        case Change::What::BlockFormat:
-            cursor.setBlockFormat(format.toBlockFormat());
-            break;
-        case Change::What::BlockCharFormat:
-            cursor.setBlockCharFormat(format.toCharFormat());
-            break;
-        case Change::What::CharFormat:
-            cursor.setPosition(change.position + change.length, QTextCursor::KeepAnchor);
-            cursor.setCharFormat(format.toCharFormat());
-            break;
+    auto select = [&](int start, int end) {
+        cursor.setPosition(start);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+    };
+    for (const Run& run : runs) {
+        select(run.start, run.end);
+        bool separatorsOverwritten = false;
+        if (const QTextFormat* text = scaledFormat(run.charFormat)) {
+            // Over the separators within the run too: they get their own format back below.
+            cursor.setCharFormat(text->toCharFormat());
+            separatorsOverwritten = true;
+        }
+        if (const QTextFormat* block = scaledFormat(run.blockFormat))
+            cursor.setBlockFormat(block->toBlockFormat());
+        const QTextFormat* head = scaledFormat(run.blockCharFormat);
+        if (separatorsOverwritten && run.blockCharFormat == run.charFormat) {
+            // The separators within already have it: only the first paragraph's is left.
+            cursor.setPosition(run.start);
+            if (head)
+                cursor.setBlockCharFormat(head->toCharFormat());
+        } else if (head) {
+            cursor.setBlockCharFormat(head->toCharFormat());
+        } else if (separatorsOverwritten && run.blockCharFormat >= 0) {
+            cursor.setBlockCharFormat(formats.value(run.blockCharFormat).toCharFormat());
+        }
+    }
+    for (const Piece& piece : pieces) {
+        if (const QTextFormat* text = scaledFormat(piece.charFormat)) {
+            select(piece.start, piece.end);
+            cursor.setCharFormat(text->toCharFormat());
         }
     }
     ScaleFrames(document.rootFrame(), scale);
