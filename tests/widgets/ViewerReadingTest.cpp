@@ -458,3 +458,66 @@ TEST_F(Reading, TheFieldSitsLeftOfTheCloseButtonAndTheStripStillDrags) {
     mouse.Release(Qt::LeftButton, p + QPoint(30, 20));
     EXPECT_EQ(Form1->geometry().topLeft(), moved) << "a press in the field drags nothing";
 }
+
+namespace {
+
+// Every format of a document in document order: each paragraph's, its separator's and each
+// piece of its text's, then every frame's; the values kept by the zoom left out.
+struct FormatsOf {
+    std::vector<QMap<int, QVariant>> all;
+    std::vector<int> pixelSizes; // of the text pieces that have one
+    std::vector<double> leftMargins;
+
+    explicit FormatsOf(const QTextDocument& doc) {
+        auto keep = [this](const QTextFormat& format) {
+            QMap<int, QVariant> properties = format.properties();
+            for (auto it = properties.begin(); it != properties.end();)
+                it = it.key() >= QTextFormat::UserProperty ? properties.erase(it) : std::next(it);
+            all.push_back(properties);
+        };
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+            keep(b.blockFormat());
+            keep(b.charFormat());
+            leftMargins.push_back(b.blockFormat().leftMargin());
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                keep(it.fragment().charFormat());
+                if (it.fragment().charFormat().hasProperty(QTextFormat::FontPixelSize))
+                    pixelSizes.push_back(
+                        it.fragment().charFormat().intProperty(QTextFormat::FontPixelSize));
+            }
+        }
+        std::function<void(QTextFrame*)> frames = [&](QTextFrame* frame) {
+            keep(frame->frameFormat());
+            for (QTextFrame* child : frame->childFrames())
+                frames(child);
+        };
+        frames(doc.rootFrame());
+    }
+};
+
+} // namespace
+
+// Runs of paragraphs are scaled together: no paragraph, table cell or piece of text may take
+// a neighbour's format, at any scale or back at 100 %.
+TEST_F(Reading, EachFormatOfTheFixturesScalesInItsOwnPlace) {
+    for (const char* name : {"word_table.rtf", "wordpad_russian.rtf", "lists_unicode.rtf",
+                             "pictures.rtf", "fields_objects.rtf"}) {
+        QFile file(QStringLiteral(LABDESK_TEST_DATA "/rtf/") + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        load(file.readAll());
+        QTextDocument* doc = Form1->RichEdit1->document();
+        const FormatsOf loaded(*doc);
+        Form1->RichEdit1->SetZoomPercent(200);
+        const FormatsOf zoomed(*doc);
+        ASSERT_EQ(zoomed.pixelSizes.size(), loaded.pixelSizes.size()) << name;
+        for (size_t i = 0; i < loaded.pixelSizes.size(); ++i)
+            EXPECT_EQ(zoomed.pixelSizes[i], 2 * loaded.pixelSizes[i]) << name << " piece " << i;
+        for (size_t i = 0; i < loaded.leftMargins.size(); ++i)
+            EXPECT_EQ(zoomed.leftMargins[i], 2 * loaded.leftMargins[i]) << name << " para " << i;
+        key(Qt::Key_0, Qt::ControlModifier);
+        const FormatsOf back(*doc);
+        ASSERT_EQ(back.all.size(), loaded.all.size()) << name;
+        for (size_t i = 0; i < loaded.all.size(); ++i)
+            EXPECT_EQ(back.all[i], loaded.all[i]) << name << " format " << i;
+    }
+}
