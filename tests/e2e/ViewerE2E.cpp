@@ -142,28 +142,39 @@ TEST_F(Viewer, ZoomsByCtrlWheelAndFindsAWordAsItIsTyped) {
     X().XChecked({"xdotool", "keydown", "ctrl", "click", "--repeat", "4", "--delay", "40", "4",
                   "keyup", "ctrl"});
     const std::string probe = caseDir_ + "/.zoom.png";
-    EXPECT_TRUE(WaitFor([&] {
-        return InkBox(X().Screenshot(probe), text, 100).height() * 10 >= ink.height() * 14;
+    // Waits for what the screen must come to show; on timeout records why and fails.
+    auto waitScreen = [&](const std::string& label, auto shows) {
+        if (WaitFor([&] { return shows(X().Screenshot(probe)); }))
+            return true;
+        Diagnose("timeout-" + label);
+        return false;
+    };
+    EXPECT_TRUE(waitScreen("text-not-zoomed", [&](const QImage& s) {
+        return InkBox(s, text, 100).height() * 10 >= ink.height() * 14;
     })) << "the text did not grow";
     Shot("zoomed");
 
     // Ctrl+F, then the word letter by letter: the match grows to the whole word.
     ASSERT_TRUE(KeyTo(id, "ctrl+f"));
-    EXPECT_TRUE(WaitFor([&] { return DarkestIn(X().Screenshot(probe), field) < 100; }))
-        << "no find field after Ctrl+F";
+    EXPECT_TRUE(waitScreen("no-find-field", [&](const QImage& s) {
+        return DarkestIn(s, field) < 100;
+    })) << "no find field after Ctrl+F";
     for (const char* letter : {"p", "l", "a", "i", "n"})
         ASSERT_TRUE(KeyTo(id, letter));
     QRect found;
-    EXPECT_TRUE(WaitFor([&] {
-        found = SelectionBox(X().Screenshot(probe), text);
-        return found.width() >= 40;
-    })) << "the typed word is not marked in the selection colour (box "
-        << found.width() << " x " << found.height() << ")";
+    EXPECT_TRUE(waitScreen("word-not-marked",
+                           [&](const QImage& s) {
+                               found = SelectionBox(s, text);
+                               return found.width() >= 40;
+                           }))
+        << "the typed word is not marked in the selection colour (box " << found.width() << " x "
+        << found.height() << ")";
     Shot("found");
 
     ASSERT_TRUE(KeyTo(id, "Escape"));
-    EXPECT_TRUE(WaitFor([&] { return DarkestIn(X().Screenshot(probe), field) > 200; }))
-        << "Escape did not close the find field";
+    EXPECT_TRUE(waitScreen("find-field-stayed", [&](const QImage& s) {
+        return DarkestIn(s, field) > 200;
+    })) << "Escape did not close the find field";
     EXPECT_TRUE(staysOpen(id)) << "Escape closed the viewer";
     std::remove(probe.c_str());
     ASSERT_TRUE(KeyTo(id, "alt+F4"));
