@@ -1,6 +1,7 @@
 #include "toolkit/TRichEdit.h"
 
 #include "richtext/DocumentLoader.h"
+#include "toolkit/AccessibleControls.h"
 #include "toolkit/DocumentScale.h"
 
 #include <QScrollBar>
@@ -18,6 +19,7 @@ constexpr int kWheelNotch = 120;
 } // namespace
 
 TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent) {
+    AccessibleControls::Install();
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setFrameShape(QFrame::NoFrame);
