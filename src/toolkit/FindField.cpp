@@ -25,6 +25,8 @@ FindField::FindField(QWidget* parent, TRichEdit* text)
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
     status_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The field has no caption on the screen: a screen reader still names it.
+    edit_->setAccessibleName(QStringLiteral("Найти"));
     edit_->installEventFilter(this);
     text_->viewport()->installEventFilter(this);
     hide();
