@@ -26,7 +26,7 @@ public:
     void FindNext();
     void FindPrevious();
 
-    bool IsOpen() const { return isVisible(); }
+    bool IsOpen() const { return !isHidden(); }
     QLineEdit* Edit() const { return edit_; }
     // What the field says about the matches.
     QString Status() const;
