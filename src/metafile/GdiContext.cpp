@@ -1,6 +1,7 @@
 #include "metafile/GdiContext.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QLineF>
 #include <algorithm>
 #include <cmath>
@@ -569,7 +570,8 @@ void GdiContext::Text(QPointF reference, const QString& text, const std::vector<
         painter_.setTransform(t);
     if ((flags & Opaque) && !rect.isEmpty())
         painter_.fillRect(rect.normalized(), state_.bkColor);
-    if (text.isEmpty())
+    // Fonts need a GUI application; without one (a tool reading documents) text is left out.
+    if (text.isEmpty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;
 
     const GdiFont& f = state_.font;

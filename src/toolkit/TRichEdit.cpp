@@ -1,6 +1,7 @@
 #include "toolkit/TRichEdit.h"
 
 #include "richtext/DocumentLoader.h"
+#include "richtext/EmptyPictureFrame.h"
 
 #include <QTextDocument>
 #include <memory>
@@ -41,6 +42,7 @@ void TRichEdit::LoadFromFile(const QString& path) {
     QTextDocument* document = loaded.release();
     document->setParent(control);
     setDocument(document);
+    EmptyPictureFrame::Register(*document);
 }
 
 QVariant TRichEdit::loadResource(int, const QUrl&) {

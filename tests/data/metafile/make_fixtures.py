@@ -26,7 +26,8 @@ def wmf_record(function, *words, data=b""):
 def wmf(records, objects, placeable=None):
     body = b"".join(records) + wmf_record(0x0000)
     size_words = (18 + len(body)) // 2
-    header = struct.pack("<HHHIHIH", 1, 9, 0x0300, size_words, objects, 0, 0)
+    largest = max(struct.unpack_from("<I", r)[0] for r in records + [wmf_record(0)])
+    header = struct.pack("<HHHIHIH", 1, 9, 0x0300, size_words, objects, largest, 0)
     out = header + body
     if placeable:
         left, top, right, bottom, inch = placeable
