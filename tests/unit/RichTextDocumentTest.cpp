@@ -1,7 +1,7 @@
 // Loading documents: the RTF document as QTextDocument, the plain-text attempt, failures.
+#include "base/Exception.h"
 #include "richtext/DocumentLoader.h"
 #include "richtext/EmptyPictureFrame.h"
-#include "toolkit/Exception.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
