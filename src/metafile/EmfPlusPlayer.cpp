@@ -1,6 +1,7 @@
 #include "metafile/EmfPlusPlayer.h"
 
 #include "metafile/ByteReader.h"
+#include "metafile/DrawingCost.h"
 #include "metafile/RenderBudget.h"
 
 #include <QLinearGradient>
@@ -232,7 +233,10 @@ const QPen* EmfPlusPlayer::PenFor(uint32_t id) const {
 void EmfPlusPlayer::Fill(const QPainterPath& path, const QBrush& brush) {
     if (brush.style() == Qt::NoBrush)
         return;
-    painter_.setTransform(Transform());
+    const QTransform t = Transform();
+    if (!DrawingCost::Affordable(path, t, picture_))
+        return;
+    painter_.setTransform(t);
     painter_.fillPath(path, brush);
 }
 
@@ -243,6 +247,9 @@ void EmfPlusPlayer::Stroke(const QPainterPath& path, const QPen& pen) {
     const double widest = 4.0 * (picture_.width() + picture_.height()) + 16;
     if (std::isfinite(scale) && scale > 0 && shown.widthF() * scale > widest)
         shown.setWidthF(widest / scale);
+    if (shown.widthF() * scale > 2 &&
+        2 * DrawingCost::FillCrossings(path, t, picture_) > DrawingCost::kMaxFillCrossings)
+        return;
     painter_.setTransform(t);
     painter_.strokePath(path, shown);
 }

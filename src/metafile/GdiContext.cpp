@@ -1,5 +1,7 @@
 #include "metafile/GdiContext.h"
 
+#include "metafile/DrawingCost.h"
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLineF>
@@ -364,7 +366,8 @@ QBrush GdiContext::BrushOf(const GdiBrush& b) const {
 }
 
 void GdiContext::Fill(const QPainterPath& shape, const GdiBrush& brush) {
-    if (brush.style == GdiBrush::Null)
+    if (brush.style == GdiBrush::Null ||
+        !DrawingCost::Affordable(shape, painter_.transform(), picture_))
         return;
     if (brush.style == GdiBrush::Hatched && state_.bkOpaque)
         painter_.fillPath(shape, state_.bkColor);
@@ -383,9 +386,19 @@ void GdiContext::Draw(const QPainterPath& shape, bool fill) {
     painter_.setTransform(Transform());
     if (fill)
         Fill(shape, state_.brush);
+    Stroke(shape);
+}
+
+void GdiContext::Stroke(const QPainterPath& shape) {
     const QPen pen = PenOf();
-    if (pen.style() != Qt::NoPen)
-        painter_.strokePath(shape, pen);
+    if (pen.style() == Qt::NoPen)
+        return;
+    // A wide line is filled as its outline, which has twice the edges.
+    const bool wide = !pen.isCosmetic() && pen.widthF() * PictureScale() > 2;
+    if (wide && 2 * DrawingCost::FillCrossings(shape, painter_.transform(), picture_) >
+                    DrawingCost::kMaxFillCrossings)
+        return;
+    painter_.strokePath(shape, pen);
 }
 
 void GdiContext::MoveTo(QPointF p) {
@@ -724,11 +737,8 @@ void GdiContext::UsePath(PathUse use) {
     painter_.setTransform(Transform());
     if (use != PathUse::Stroke)
         Fill(path, state_.brush);
-    if (use != PathUse::Fill) {
-        const QPen pen = PenOf();
-        if (pen.style() != Qt::NoPen)
-            painter_.strokePath(path, pen);
-    }
+    if (use != PathUse::Fill)
+        Stroke(path);
 }
 
 void GdiContext::WidenPath() {

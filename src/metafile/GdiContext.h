@@ -137,6 +137,7 @@ private:
     };
 
     void Draw(const QPainterPath& shape, bool fill);
+    void Stroke(const QPainterPath& shape); // with the selected pen
     void AddToPath(const QPainterPath& shape);
     QPen PenOf() const;
     QBrush BrushOf(const GdiBrush& brush) const;

@@ -9,8 +9,9 @@ bool RenderBudget::Step() {
     if (spent_)
         return false;
     ++records_;
-    // The clock is read every few records, so that it costs little beside the drawing.
-    if (records_ > maxRecords_ || (records_ % 8 == 0 && clock_.elapsed() > maxMilliseconds_))
+    // A single record can cost much (a large bitmap, a long path): the clock is read after
+    // each.
+    if (records_ > maxRecords_ || clock_.elapsed() > maxMilliseconds_)
         spent_ = true;
     return !spent_;
 }

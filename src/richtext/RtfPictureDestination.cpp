@@ -5,6 +5,7 @@
 #include "richtext/RtfNumbers.h"
 #include "richtext/RtfPictureSize.h"
 
+#include <QElapsedTimer>
 #include <cmath>
 
 namespace {
@@ -182,8 +183,13 @@ RtfPicture RtfPictureDestination::RenderMetafile() {
         natural = MetafileRenderer::NaturalSize(picture_.data, kind, bitmap);
     picture_.shown = RtfPictureShownSize(picture_, natural);
 
-    // Rendered at the size shown, or smaller where that would pass the pixel limit.
-    const MetafileLimits limits;
+    // Rendered at the size shown, or smaller where that would pass the pixel limit; in
+    // what is left of the document's time.
+    MetafileLimits limits;
+    const qint64 left = kDocumentRenderMilliseconds - renderSpentMs_;
+    if (left <= 0)
+        return FrameOf(picture_);
+    limits.maxMilliseconds = int(std::min<qint64>(limits.maxMilliseconds, left));
     QSizeF raster = picture_.shown;
     const double area = raster.width() * raster.height();
     if (area > double(limits.maxPixels))
@@ -191,7 +197,10 @@ RtfPicture RtfPictureDestination::RenderMetafile() {
     const QSize size(std::max(1, int(std::floor(raster.width()))),
                      std::max(1, int(std::floor(raster.height()))));
     const MetafileRenderer renderer(limits, DecodeMetafileText);
+    QElapsedTimer clock;
+    clock.start();
     MetafileRenderer::Result result = renderer.Render(picture_.data, kind, size, bitmap);
+    renderSpentMs_ += clock.elapsed();
     if (result.image.isNull())
         return FrameOf(picture_);
     RtfPicture rendered = FrameOf(picture_);

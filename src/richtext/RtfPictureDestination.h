@@ -28,7 +28,11 @@ private:
     // Windows metafiles and bitmaps, rendered at the size they are shown at.
     RtfPicture RenderMetafile();
 
+    // The time all of one document's metafiles may take to render; past it they are frames.
+    static constexpr qint64 kDocumentRenderMilliseconds = 3000;
+
     Blip blip_ = Blip::None;
+    qint64 renderSpentMs_ = 0;
     RtfPicture picture_;
     int nibble_ = -1; // the first digit of a byte whose second is still to come
 };
