@@ -295,6 +295,39 @@ TEST(Limits, RecordsPixelsAndSize) {
               MetafileRenderer::Outcome::Complete);
     EXPECT_EQ(MetafileRenderer().Render(wmf, PictureKind::Wmf, {0, 10}).outcome,
               MetafileRenderer::Outcome::Failed);
+    // A polygon whose thousands of points zigzag across the whole picture would take the
+    // rasteriser seconds: it is left unfilled. Its first few points, filled, show the same
+    // records draw otherwise.
+    auto zigzag = [&](int points) {
+        // The header, the mapping, the red brush and the null pen made and selected.
+        const QByteArray records = wmf.left(18 + 8 + 10 + 10 + 14 + 16 + 8 + 8);
+        QByteArray polygon;
+        auto put16 = [&](int v) {
+            char b[2];
+            qToLittleEndian(int16_t(v), b);
+            polygon.append(b, 2);
+        };
+        put16(points);
+        for (int i = 0; i < points; ++i) {
+            put16(i % 2 ? 200 : i * 200 / points);
+            put16(i % 2 ? i * 100 / points : 0);
+        }
+        QByteArray record(4, '\0');
+        qToLittleEndian(uint32_t(3 + polygon.size() / 2), record.data());
+        record += QByteArray("\x24\x03", 2) + polygon;
+        return records + record + QByteArray("\x03\x00\x00\x00\x00\x00", 6);
+    };
+    for (auto [points, filled] : {std::pair{16000, false}, std::pair{6, true}}) {
+        const QImage image = MetafileRenderer()
+                                 .Render(zigzag(points), PictureKind::Wmf, {200, 100})
+                                 .image.convertToFormat(QImage::Format_ARGB32);
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                red += image.pixel(x, y) == kRed;
+        EXPECT_EQ(red > 100, filled) << points << " points, " << red << " red";
+    }
+
     // Not what it claims to be.
     EXPECT_EQ(MetafileRenderer().Render(wmf, PictureKind::Emf, {10, 10}).outcome,
               MetafileRenderer::Outcome::Failed);
