@@ -2,6 +2,7 @@
 
 #include "metafile/ByteReader.h"
 #include "metafile/DrawingCost.h"
+#include "metafile/PictureClip.h"
 #include "metafile/RenderBudget.h"
 
 #include <QLinearGradient>
@@ -209,11 +210,7 @@ QTransform EmfPlusPlayer::Transform() const {
 }
 
 void EmfPlusPlayer::ApplyClip() {
-    painter_.resetTransform();
-    if (state_.clip)
-        painter_.setClipPath(*state_.clip);
-    else
-        painter_.setClipping(false);
+    PictureClip::Apply(painter_, state_.clip);
 }
 
 QBrush EmfPlusPlayer::BrushFor(uint16_t flags, uint32_t idOrColor) const {
@@ -509,30 +506,13 @@ void EmfPlusPlayer::PlayRecord(uint16_t type, uint16_t flags, QByteArrayView dat
         QPainterPath area;
         area.addRect(rect.normalized());
         area = Transform().map(area);
-        QPainterPath whole;
-        whole.addRect(QRectF(QPointF(0, 0), QSizeF(picture_)));
-        const QPainterPath current = state_.clip.value_or(whole);
-        switch ((flags >> 8) & 0x0F) {
-        case 0:
-            state_.clip = area;
-            break;
-        case 1:
-            state_.clip = current.intersected(area);
-            break;
-        case 2:
-            state_.clip = current.united(area);
-            break;
-        case 4:
-            state_.clip = current.subtracted(area);
-            break;
-        default:
-            break;
-        }
-        if (state_.clip && state_.clip->elementCount() > 4096) {
-            QPainterPath box;
-            box.addRect(state_.clip->boundingRect());
-            state_.clip = box;
-        }
+        // The combine modes: replace, intersect, union, xor, exclude (complement: not read).
+        static const PictureClip::Mode kModes[] = {PictureClip::Mode::Copy, PictureClip::Mode::And,
+                                                   PictureClip::Mode::Or, PictureClip::Mode::Xor,
+                                                   PictureClip::Mode::Diff};
+        const unsigned mode = (flags >> 8) & 0x0F;
+        if (mode < 5)
+            PictureClip::Combine(state_.clip, area, kModes[mode], picture_);
         ApplyClip();
         break;
     }

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr size_t kMaxSavedStates = 1024;
-constexpr int kMaxClipElements = 4096;
 constexpr int kTextUpdatesPosition = 1, kTextRight = 2, kTextCentre = 6, kTextBottom = 8,
               kTextBaseline = 24;
 
@@ -747,33 +746,7 @@ void GdiContext::WidenPath() {
 }
 
 void GdiContext::Combine(const QPainterPath& area, ClipMode mode) {
-    QPainterPath whole;
-    whole.addRect(QRectF(QPointF(0, 0), QSizeF(picture_)));
-    const QPainterPath current = state_.clip.value_or(whole);
-    switch (mode) {
-    case ClipMode::And:
-        state_.clip = current.intersected(area);
-        break;
-    case ClipMode::Or:
-        state_.clip = current.united(area);
-        break;
-    case ClipMode::Xor:
-        state_.clip = current.united(area).subtracted(current.intersected(area));
-        break;
-    case ClipMode::Diff:
-        state_.clip = current.subtracted(area);
-        break;
-    case ClipMode::Copy:
-        state_.clip = area;
-        break;
-    }
-    // Combining paths costs in proportion to their size: a clip built of too many pieces
-    // becomes the box around them.
-    if (state_.clip->elementCount() > kMaxClipElements) {
-        QPainterPath box;
-        box.addRect(state_.clip->boundingRect());
-        state_.clip = box;
-    }
+    PictureClip::Combine(state_.clip, area, mode, picture_);
     ApplyClip();
 }
 
@@ -818,9 +791,5 @@ void GdiContext::ResetClip() {
 }
 
 void GdiContext::ApplyClip() {
-    painter_.resetTransform();
-    if (state_.clip)
-        painter_.setClipPath(*state_.clip);
-    else
-        painter_.setClipping(false);
+    PictureClip::Apply(painter_, state_.clip);
 }

@@ -2,6 +2,7 @@
 
 #include "metafile/GdiObjects.h"
 #include "metafile/MetafileRenderer.h"
+#include "metafile/PictureClip.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -24,7 +25,7 @@ public:
     enum class Mapping { WindowFillsPicture, ReferenceDevice };
     enum class ArcKind { Arc, Chord, Pie };
     enum class PathUse { Fill, Stroke, StrokeAndFill };
-    enum class ClipMode { And = 1, Or = 2, Xor = 3, Diff = 4, Copy = 5 };
+    using ClipMode = PictureClip::Mode;
 
     GdiContext(QPainter& painter, QSize picture, const MetafileLimits& limits,
                MetafileTextDecoder decoder, Mapping mapping);

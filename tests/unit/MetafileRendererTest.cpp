@@ -1,7 +1,9 @@
 // The metafile player: our fixtures (tests/data/metafile, written by make_fixtures.py)
 // rendered and sampled, bitmaps of every layout, cut and hostile input, and the limits.
-#include "metafile/MetafileRenderer.h"
+#include "GuiTestEnvironment.h"
+
 #include "metafile/DibDecoder.h"
+#include "metafile/MetafileRenderer.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -11,25 +13,8 @@
 
 namespace {
 
-// Text wants a GUI application; the offscreen platform needs no display.
-class GuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "metafile_renderer_test";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QGuiApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QGuiApplication> app_;
-};
-
 [[maybe_unused]] ::testing::Environment* const kGui =
-    ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+    ::testing::AddGlobalTestEnvironment(new GuiTestEnvironment("metafile_renderer_test"));
 
 QByteArray Fixture(const char* name) {
     QFile f(QStringLiteral(LABDESK_TEST_DATA "/metafile/") + QLatin1String(name));

@@ -1,4 +1,6 @@
 // Loading documents: the RTF document as QTextDocument, the plain-text attempt, failures.
+#include "GuiTestEnvironment.h"
+
 #include "base/Exception.h"
 #include "richtext/DocumentLoader.h"
 #include "richtext/EmptyPictureFrame.h"
@@ -21,25 +23,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Fonts and images want a GUI application; the offscreen platform needs no display.
-class GuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "richtext_document_test";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QGuiApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QGuiApplication> app_;
-};
-
 [[maybe_unused]] ::testing::Environment* const kGui =
-    ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+    ::testing::AddGlobalTestEnvironment(new GuiTestEnvironment("richtext_document_test"));
 
 QFont ViewerFont() {
     QFont font(u"MS Sans Serif"_s);
