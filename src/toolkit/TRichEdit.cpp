@@ -2,11 +2,13 @@
 
 #include "richtext/DocumentLoader.h"
 #include "richtext/EmptyPictureFrame.h"
+#include "toolkit/AccessibleControls.h"
 
 #include <QTextDocument>
 #include <memory>
 
 TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent) {
+    AccessibleControls::Install();
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setFrameShape(QFrame::NoFrame);
