@@ -457,6 +457,12 @@ void EmfPlayer::PlayRecord(GdiContext& gdi, uint32_t type, QByteArrayView record
         const qsizetype bytes = qsizetype(count) * (wide ? 2 : 1);
         if (!r.Has(offString, bytes))
             break;
+        // Glyph indices (ETO_GLYPH_INDEX) name glyphs of the writer's font, not characters:
+        // only the background they ask for is drawn.
+        if (options & 0x10) {
+            gdi.Text(PointL(r, 36), QString(), {}, int(options), RectL(r, 56));
+            break;
+        }
         QString text;
         if (wide) {
             for (uint32_t i = 0; i < count; ++i)

@@ -21,7 +21,6 @@ public:
     QRectF Frame() const { return frame_; }
     // The reference device's pixels to the picture's, for a picture of `size`.
     QTransform DeviceToPicture(QSize size) const;
-    QSizeF PixelsPerMillimetre() const { return pixelsPerMm_; }
 
     // False when the budget ran out before the end.
     bool Play(GdiContext& gdi, QSize size, RenderBudget& budget) const;

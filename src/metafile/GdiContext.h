@@ -43,7 +43,6 @@ public:
     void ScaleViewportExt(int xNum, int xDenom, int yNum, int yDenom);
     void SetWorldTransform(const QTransform& t);
     void ModifyWorldTransform(const QTransform& t, int mode);
-    bool WindowSet() const { return state_.windowExtSet; }
 
     // Attributes.
     void SetTextColor(QColor c) { state_.textColor = c; }
@@ -98,7 +97,6 @@ public:
     void AbortPath();
     void CloseFigure();
     void UsePath(PathUse use);
-    void FlattenPath() {}
     void WidenPath();
     void SelectClipPath(ClipMode mode);
 
@@ -112,7 +110,6 @@ public:
     QPainter& Painter() { return painter_; }
     // Logical units to picture pixels.
     QTransform Transform() const;
-    const QTransform& DeviceToPicture() const { return deviceToPicture_; }
 
 private:
     struct State {
