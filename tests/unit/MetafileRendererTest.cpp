@@ -120,6 +120,22 @@ INSTANTIATE_TEST_SUITE_P(
                    {2, 2},
                    {{0, 0, kRed}, {1, 0, kGreen}, {0, 1, kBlue}, {1, 1, kYellow}}}));
 
+// TEXTOUT puts "Hi" with its top left at (10, 40), in white over the red half.
+TEST(MetafileText, DrawnWhereTheRecordPutsIt) {
+    const QImage image = MetafileRenderer()
+                             .Render(Fixture("shapes.wmf"), PictureKind::Wmf, {200, 100})
+                             .image.convertToFormat(QImage::Format_ARGB32);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const QRgb p = image.pixel(x, y);
+            const bool light = qGreen(p) > 128; // white or nearly: red has no green
+            (x >= 10 && x < 40 && y >= 40 && y < 60 ? inside : outside) += light;
+        }
+    EXPECT_GT(inside, 10);
+    EXPECT_EQ(outside, 0);
+}
+
 TEST(MetafileSizes, WhatThePicturesSayOfThemselves) {
     EXPECT_EQ(MetafileRenderer::NaturalSize(Fixture("placeable.wmf"), PictureKind::Wmf),
               QSizeF(96, 96));
