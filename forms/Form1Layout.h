@@ -45,4 +45,7 @@ inline constexpr SpeedButtonDesign SpeedButton1{
     .caption = u"Закрыть",
     .font = {.family = kDefaultFontFamily, .size = 8, .style = FontStyle::Underline},
 };
+
+// Hidden until asked for; over the strip's right part, just left of the close button.
+inline constexpr FindFieldDesign FindField1{.name = "FindField1", .geometry = {337, 2, 240, 18}};
 } // namespace Form1Layout

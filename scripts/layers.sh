@@ -11,7 +11,7 @@ python3 - "$out/targets.dot" <<'PY'
 import re, sys
 dot = open(sys.argv[1]).read()
 names = dict(re.findall(r'"(node\d+)" \[ label = "([^"]+)"', dot))
-layers = {"labdesk", "labdesk_base", "labdesk_richtext", "labdesk_jpeg", "labdesk_toolkit",
+layers = {"labdesk", "labdesk_base", "labdesk_metafile", "labdesk_richtext", "labdesk_jpeg", "labdesk_toolkit",
           "labdesk_course", "labdesk_forms", "labdesk_viewer", "labdesk_about",
           "labdesk_main_window", "labdesk_shell"}
 for user, used in re.findall(r'"(node\d+)" -> "(node\d+)"', dot):

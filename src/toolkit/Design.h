@@ -16,6 +16,7 @@
 #include <QRect>
 #include <QRgb>
 
+class FindField;
 class TBitBtn;
 class TGroupBox;
 class TListBox;
@@ -152,6 +153,12 @@ struct JPEGImageDesign {
     TJPEGImage::Stretch stretch = TJPEGImage::Stretch::Off;
 };
 
+// The find field of a text area.
+struct FindFieldDesign {
+    const char* name = "";
+    QRect geometry{};
+};
+
 // Each makes its control on the parent, in the order of the calls (later ones lie above),
 // and applies the design.
 TMenuItem* Create(TMainMenu* menu, const MenuItemDesign& design);
@@ -165,3 +172,4 @@ TLabel* Create(QWidget* parent, const LabelDesign& design);
 TMemo* Create(QWidget* parent, const MemoDesign& design);
 TRichEdit* Create(QWidget* parent, const RichEditDesign& design);
 TJPEGImage* Create(QWidget* parent, const JPEGImageDesign& design);
+FindField* Create(QWidget* parent, TRichEdit* text, const FindFieldDesign& design);

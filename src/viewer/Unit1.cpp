@@ -28,6 +28,7 @@ TForm1::TForm1() : TForm(L::Form1) {
     Label1 = Create(Panel1, L::Label1);
     RichEdit1 = Create(Panel1, L::RichEdit1);
     SpeedButton1 = Create(Panel1, L::SpeedButton1);
+    FindField1 = Create(Panel1, RichEdit1, L::FindField1);
 
     SetActiveControl(RichEdit1);
 

@@ -4,6 +4,9 @@
 set(layer_cases
   "base blind toolkit/TForm.h"
   "jpeg blind toolkit/TJPEGImage.h"
+  "metafile blind base/Exception.h"
+  "metafile blind richtext/RtfReader.h"
+  "richtext sees metafile/MetafileRenderer.h"
   "richtext blind toolkit/TRichEdit.h"
   "toolkit sees richtext/DocumentLoader.h"
   "toolkit blind course/Catalogue.h"
