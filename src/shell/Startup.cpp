@@ -1,9 +1,9 @@
 #include "shell/Startup.h"
 
 #include "course/ProgramFolder.h"
-#include "course/ReportFailure.h"
 #include "main_window/Main.h"
 #include "shell/ProgramWindows.h"
+#include "shell/ReportFailure.h"
 #include "toolkit/Application.h"
 #include "toolkit/Font.h"
 

@@ -15,8 +15,8 @@ namespace Application {
 void SetTitle(const QString& title);
 const QString& Title();
 
-// What the dispatcher hands an escaped failure's message to. The shell installs its
-// ReportFailure here; until then the message box is shown as it is.
+// What the dispatcher hands an escaped failure's message to. Start-up installs the
+// program's ReportFailure here; until then the message box is shown as it is.
 using FailureReporter = std::function<void(const QString& message)>;
 void SetFailureReporter(FailureReporter reporter);
 void HandleFailure(const QString& message);

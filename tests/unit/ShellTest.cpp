@@ -1,7 +1,7 @@
 #include "base/Exception.h"
 #include "base/FileIO.h"
 #include "course/ProgramFolder.h"
-#include "course/ReportFailure.h"
+#include "course/FailureText.h"
 #include "main_window/MainLayout.h"
 #include "shell/Startup.h"
 #include "toolkit/Font.h"

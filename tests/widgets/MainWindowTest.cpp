@@ -1,7 +1,7 @@
 #include "CourseFixture.h"
 
 #include "course/ProgramFolder.h"
-#include "course/ReportFailure.h"
+#include "shell/ReportFailure.h"
 #include "toolkit/Application.h"
 #include "toolkit/Font.h"
 #include "toolkit/TBitBtn.h"

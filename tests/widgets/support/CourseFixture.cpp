@@ -3,7 +3,7 @@
 #include "TestFiles.h"
 
 #include "course/ProgramFolder.h"
-#include "course/ReportFailure.h"
+#include "shell/ReportFailure.h"
 #include "toolkit/Application.h"
 #include "toolkit/Font.h"
 #include "toolkit/TListBox.h"
