@@ -28,6 +28,9 @@ struct RtfParaProps {
     bool inTable = false;
     int itap = 1;
     int pendingTabKind = 0; // RtfTabStop::Kind for the next \tx
+    // \shading (hundredths of a percent) of the \cfpat colour over the \cbpat one.
+    int shading = 0;
+    int shadingBackground = -1, shadingPattern = -1; // colour table indexes, -1 none
     bool InTable() const { return inTable && itap > 0; }
 };
 

@@ -252,7 +252,7 @@ void RtfReader::HandleWord(const RtfToken& token, RtfTokenizer& tokenizer) {
         return;
     case RtfConcern::Table:
         if (state.ShowsDocumentWords())
-            table_.Word(use, colors_);
+            table_.Word(use, colors_, state.para.format.box);
         return;
     }
 }
@@ -546,9 +546,22 @@ void RtfReader::EndParagraph() {
 }
 
 RtfParaFormat RtfReader::TakeParaFormat() {
-    RtfParaFormat format = State().para.format;
+    const RtfParaProps& para = State().para;
+    RtfParaFormat format = para.format;
     format.pageBreakBefore = pageBreakBefore_;
     pageBreakBefore_ = false;
+    if (para.shading > 0 || para.shadingBackground >= 0) {
+        // The pattern colour (black by default) over the background (white) at `shading`.
+        const QRgb back = colors_.At(para.shadingBackground).value_or(qRgb(255, 255, 255));
+        const QRgb fore = colors_.At(para.shadingPattern).value_or(qRgb(0, 0, 0));
+        const int t = para.shading;
+        auto mix = [t](int b, int f) { return (b * (10000 - t) + f * t + 5000) / 10000; };
+        if (t > 0 || colors_.At(para.shadingBackground)) {
+            format.box.hasShading = true;
+            format.box.shading = qRgb(mix(qRed(back), qRed(fore)), mix(qGreen(back), qGreen(fore)),
+                                      mix(qBlue(back), qBlue(fore)));
+        }
+    }
     return format;
 }
 

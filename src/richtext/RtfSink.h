@@ -42,6 +42,48 @@ struct RtfTabStop {
     bool operator==(const RtfTabStop& o) const { return position == o.position && kind == o.kind; }
 };
 
+struct RtfBorder {
+    enum class Style {
+        Single,
+        Thick,
+        Double,
+        Dotted,
+        Dashed,
+        DotDash,
+        DotDotDash,
+        Inset,
+        Outset,
+        Ridge,
+        Groove
+    };
+    bool present = false;
+    Style style = Style::Single;
+    int width = 0; // twips
+    int space = 0; // \brsp: twips between the border and the text
+    bool hasColor = false;
+    QRgb color = 0;
+    bool operator==(const RtfBorder& o) const {
+        return present == o.present && style == o.style && width == o.width && space == o.space &&
+               hasColor == o.hasColor && color == o.color;
+    }
+    bool operator!=(const RtfBorder& o) const { return !(*this == o); }
+};
+
+// A paragraph's borders and shading. Paragraphs in a row with the same box share one.
+struct RtfParaBox {
+    RtfBorder top, left, bottom, right;
+    bool hasShading = false;
+    QRgb shading = 0;
+    int width = 0; // twips; 0: the width of the text area (a separator rule gives one)
+    bool IsEmpty() const {
+        return !top.present && !left.present && !bottom.present && !right.present && !hasShading;
+    }
+    bool operator==(const RtfParaBox& o) const {
+        return top == o.top && left == o.left && bottom == o.bottom && right == o.right &&
+               hasShading == o.hasShading && shading == o.shading && width == o.width;
+    }
+};
+
 struct RtfParaFormat {
     enum class Align { Left, Center, Right, Justify };
     Align align = Align::Left;
@@ -54,21 +96,15 @@ struct RtfParaFormat {
     bool lineMultiple = false; // \slmult1: lineSpacing / 240 lines
     bool pageBreakBefore = false;
     std::vector<RtfTabStop> tabs;
+    RtfParaBox box;
 
     bool operator==(const RtfParaFormat& o) const {
         return align == o.align && leftIndent == o.leftIndent && rightIndent == o.rightIndent &&
                firstIndent == o.firstIndent && spaceBefore == o.spaceBefore &&
                spaceAfter == o.spaceAfter && lineSpacing == o.lineSpacing &&
                lineMultiple == o.lineMultiple && pageBreakBefore == o.pageBreakBefore &&
-               tabs == o.tabs;
+               tabs == o.tabs && box == o.box;
     }
-};
-
-struct RtfBorder {
-    bool present = false;
-    int width = 0; // twips
-    bool hasColor = false;
-    QRgb color = 0;
 };
 
 struct RtfCellDef {
@@ -85,8 +121,9 @@ struct RtfCellDef {
 struct RtfRowFormat {
     enum class Align { Left, Center, Right }; // \trql, \trqc, \trqr
     Align align = Align::Left;
-    int left = 0; // \trleft
-    int gap = 0;  // \trgaph: half the space between cells' text
+    int left = 0;      // \trleft
+    int gap = 0;       // \trgaph: half the space between cells' text
+    RtfBorder between; // \trbrdrh: the line between rows, where a cell has none of its own
     std::vector<RtfCellDef> cells;
 };
 

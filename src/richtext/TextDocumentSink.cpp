@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QImage>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextImageFormat>
 #include <QTextOption>
 #include <QTextTable>
@@ -25,15 +26,45 @@ qreal Pixels(int twips) {
 }
 
 QTextFrameFormat::BorderStyle BorderStyleOf(const RtfBorder& border) {
-    return border.present ? QTextFrameFormat::BorderStyle_Solid
-                          : QTextFrameFormat::BorderStyle_None;
+    if (!border.present)
+        return QTextFrameFormat::BorderStyle_None;
+    switch (border.style) {
+    case RtfBorder::Style::Single:
+    case RtfBorder::Style::Thick:
+        break;
+    case RtfBorder::Style::Double:
+        return QTextFrameFormat::BorderStyle_Double;
+    case RtfBorder::Style::Dotted:
+        return QTextFrameFormat::BorderStyle_Dotted;
+    case RtfBorder::Style::Dashed:
+        return QTextFrameFormat::BorderStyle_Dashed;
+    case RtfBorder::Style::DotDash:
+        return QTextFrameFormat::BorderStyle_DotDash;
+    case RtfBorder::Style::DotDotDash:
+        return QTextFrameFormat::BorderStyle_DotDotDash;
+    case RtfBorder::Style::Inset:
+        return QTextFrameFormat::BorderStyle_Inset;
+    case RtfBorder::Style::Outset:
+        return QTextFrameFormat::BorderStyle_Outset;
+    case RtfBorder::Style::Ridge:
+        return QTextFrameFormat::BorderStyle_Ridge;
+    case RtfBorder::Style::Groove:
+        return QTextFrameFormat::BorderStyle_Groove;
+    }
+    return QTextFrameFormat::BorderStyle_Solid;
+}
+
+// A double line needs room for two lines and the gap between them.
+qreal BorderWidthOf(const RtfBorder& border) {
+    const qreal width = std::max(1.0, border.width / 15.0);
+    return border.style == RtfBorder::Style::Double ? std::max(3.0, width * 3) : width;
 }
 
 void ApplyBorders(QTextTableCellFormat& format, const RtfCellDef& def) {
     auto one = [](const RtfBorder& b, auto setWidth, auto setStyle, auto setBrush) {
         if (!b.present)
             return;
-        setWidth(std::max(1.0, Pixels(b.width)));
+        setWidth(BorderWidthOf(b));
         setStyle(BorderStyleOf(b));
         setBrush(QBrush(b.hasColor ? QColor::fromRgb(b.color) : QColor(Qt::black)));
     };
@@ -76,6 +107,43 @@ void ApplyCellFormat(QTextTableCell cell, const RtfCellDef& def, qreal gap) {
         format.setVerticalAlignment(QTextCharFormat::AlignBottom);
         break;
     }
+    cell.setFormat(format);
+}
+
+// The one-cell table that draws a paragraph box: the paragraphs' indents become its margins,
+// each border's \brsp the padding on its side.
+QTextTableFormat BoxTableFormat(const RtfParaFormat& format) {
+    QTextTableFormat f;
+    f.setBorder(0);
+    f.setBorderCollapse(true);
+    f.setCellSpacing(0);
+    f.setCellPadding(0);
+    f.setMargin(0);
+    f.setLeftMargin(std::max(0.0, Pixels(format.leftIndent)));
+    f.setRightMargin(std::max(0.0, Pixels(format.rightIndent)));
+    f.setWidth(format.box.width > 0
+                   ? QTextLength(QTextLength::FixedLength, Pixels(format.box.width))
+                   : QTextLength(QTextLength::PercentageLength, 100));
+    return f;
+}
+
+void ApplyBoxCell(QTextTableCell cell, const RtfParaBox& box) {
+    QTextTableCellFormat format = cell.format().toTableCellFormat();
+    RtfCellDef def;
+    def.top = box.top;
+    def.left = box.left;
+    def.bottom = box.bottom;
+    def.right = box.right;
+    ApplyBorders(format, def);
+    auto padding = [](const RtfBorder& b) {
+        return b.present ? std::max(1.0, Pixels(b.space)) : 0;
+    };
+    format.setTopPadding(padding(box.top));
+    format.setLeftPadding(padding(box.left));
+    format.setBottomPadding(padding(box.bottom));
+    format.setRightPadding(padding(box.right));
+    if (box.hasShading)
+        format.setBackground(QBrush(QColor::fromRgb(box.shading)));
     cell.setFormat(format);
 }
 
@@ -223,6 +291,7 @@ void TextDocumentSink::Insert(const QString& text, const QTextCharFormat& format
 }
 
 void TextDocumentSink::TableContext(bool inTable) {
+    box_ = nullptr;
     if (inTable == inTable_)
         return;
     if (inTable) {
@@ -274,10 +343,47 @@ void TextDocumentSink::Paragraph(const RtfParaFormat& format, const RtfCharForma
         EndTableParagraph(format, mark);
         return;
     }
+    if (!format.box.IsEmpty()) {
+        EndBoxedParagraph(format, mark);
+        return;
+    }
+    box_ = nullptr;
     cursor_.setBlockFormat(BlockFormat(format));
     if (blockEmpty_)
         cursor_.setBlockCharFormat(CharFormat(mark));
     cursor_.insertBlock();
+    blockEmpty_ = true;
+}
+
+void TextDocumentSink::EndBoxedParagraph(const RtfParaFormat& format, const RtfCharFormat& mark) {
+    // The paragraph's text is already in the flow: it moves into the box, which the
+    // paragraphs before it with the same borders and shading opened.
+    QTextCursor content = cursor_;
+    content.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+    const QTextDocumentFragment fragment = content.selection();
+    content.removeSelectedText();
+    QTextCursor at;
+    if (box_ && format.box == boxKey_) {
+        at = box_->cellAt(0, 0).lastCursorPosition();
+        at.insertBlock();
+    } else {
+        box_ = cursor_.insertTable(1, 1, BoxTableFormat(format));
+        boxKey_ = format.box;
+        ApplyBoxCell(box_->cellAt(0, 0), format.box);
+        at = box_->cellAt(0, 0).firstCursorPosition();
+    }
+    if (!fragment.isEmpty())
+        at.insertFragment(fragment);
+    RtfParaFormat inner = format;
+    inner.leftIndent = 0;
+    inner.rightIndent = 0;
+    inner.box = RtfParaBox{};
+    at.setBlockFormat(BlockFormat(inner));
+    // A cell's first block keeps its mark format where the cell keeps its own: merged.
+    if (blockEmpty_)
+        at.mergeBlockCharFormat(CharFormat(mark));
+    cursor_ = box_->lastCursorPosition();
+    cursor_.movePosition(QTextCursor::NextBlock);
     blockEmpty_ = true;
 }
 
@@ -320,7 +426,13 @@ void TextDocumentSink::Finish(const RtfParaFormat& format, const RtfCharFormat& 
             EndTableParagraph(format, mark);
         CloseTable();
     }
-    cursor_.setBlockFormat(BlockFormat(format));
+    if (!format.box.IsEmpty() && !blockEmpty_) {
+        EndBoxedParagraph(format, mark);
+        return;
+    }
+    RtfParaFormat flow = format;
+    flow.box = RtfParaBox{};
+    cursor_.setBlockFormat(BlockFormat(flow));
     if (blockEmpty_)
         cursor_.setBlockCharFormat(CharFormat(mark));
 }
@@ -393,6 +505,17 @@ void TextDocumentSink::CloseTable() {
     blockEmpty_ = true;
 }
 
+RtfCellDef TextDocumentSink::WithRowLines(const RtfCellDef& def, size_t row) const {
+    // \trbrdrh: the line between rows, above every row but the table's first.
+    RtfCellDef out = def;
+    const RtfBorder& between = rows_[row].format.between;
+    if (row > 0 && between.present && !out.top.present)
+        out.top = between;
+    if (row + 1 < rows_.size() && between.present && !out.bottom.present)
+        out.bottom = between;
+    return out;
+}
+
 void TextDocumentSink::InsertTablePart(const std::vector<RtfTableRowShape>& shapes,
                                        const RtfTablePlacement& placement, size_t begin, size_t end,
                                        const QTextTableFormat& format) {
@@ -421,7 +544,7 @@ void TextDocumentSink::InsertTablePart(const std::vector<RtfTableRowShape>& shap
             QTextTableCell tableCell = table->cellAt(int(r - begin), cells[slot].first);
             const RtfCellDef* def = c == slot ? defOf(r, c) : nullptr;
             if (def && !joined(r)[slot])
-                ApplyCellFormat(tableCell, *def, Pixels(rows_[r].format.gap));
+                ApplyCellFormat(tableCell, WithRowLines(*def, r), Pixels(rows_[r].format.gap));
             std::vector<Para>& paras = row.cells[c].paras;
             const bool hasText = std::any_of(paras.begin(), paras.end(),
                                              [](const Para& p) { return !p.runs.empty(); });
@@ -436,15 +559,17 @@ void TextDocumentSink::InsertTablePart(const std::vector<RtfTableRowShape>& shap
                 for (const Run& run : para.runs)
                     at.insertText(run.text, run.format);
                 at.setBlockFormat(para.block);
+                // The first block's mark format is where the cell's own format is kept:
+                // set over it, an empty cell would lose its borders and shading.
                 if (para.runs.empty())
-                    at.setBlockCharFormat(para.mark);
+                    at.mergeBlockCharFormat(para.mark);
             }
         }
         // Cells defined but given no content still show their borders and shading.
         for (size_t c = row.cells.size(); c < cells.size(); ++c)
             if (const RtfCellDef* def = defOf(r, c); def && !joined(r)[c])
-                ApplyCellFormat(table->cellAt(int(r - begin), cells[c].first), *def,
-                                Pixels(rows_[r].format.gap));
+                ApplyCellFormat(table->cellAt(int(r - begin), cells[c].first),
+                                WithRowLines(*def, r), Pixels(rows_[r].format.gap));
     }
     cursor_ = table->lastCursorPosition();
     cursor_.movePosition(QTextCursor::NextBlock);

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QTextDocument;
+class QTextTable;
 struct RtfTablePlacement;
 struct RtfTableRowShape;
 
@@ -62,6 +63,8 @@ private:
     const QTextCharFormat& CharFormat(const RtfCharFormat& format);
     const QTextBlockFormat& BlockFormat(const RtfParaFormat& format);
     void Insert(const QString& text, const QTextCharFormat& format);
+    void EndBoxedParagraph(const RtfParaFormat& format, const RtfCharFormat& mark);
+    RtfCellDef WithRowLines(const RtfCellDef& def, size_t row) const;
     void EndTableParagraph(const RtfParaFormat& format, const RtfCharFormat& mark);
     void EndTableCell();
     void CloseTable();
@@ -74,6 +77,8 @@ private:
     QString fallbackFamily_;
     bool blockEmpty_ = true;
     int pictureCount_ = 0;
+    QTextTable* box_ = nullptr; // the paragraph box the last paragraph went into
+    RtfParaBox boxKey_;
 
     bool inTable_ = false;
     std::vector<RowContent> rows_;

@@ -314,6 +314,59 @@ TEST(RtfDocument, VerticalMergesShadingAndAlignment) {
     EXPECT_EQ(cell.background().color(), QColor(200, 200, 200));
 }
 
+TEST(RtfDocument, ParagraphBoxesAndRules) {
+    const auto doc = Load(Fixture("paragraph_borders.rtf"));
+    const auto tables = Tables(*doc);
+    ASSERT_EQ(tables.size(), 3u); // the rule, the two notes together, the pink paragraph
+    QStringList texts;
+    for (QTextTable* t : tables)
+        texts << CellText(t, 0, 0);
+    EXPECT_EQ(texts, (QStringList{u""_s, u"note one\u2029note two"_s, u"pink"_s}));
+    const QStringList blocks = Blocks(*doc);
+    EXPECT_EQ(blocks.first(), u"before"_s);
+    EXPECT_TRUE(blocks.contains(u"after"_s));
+
+    const QTextTableCellFormat rule = tables[0]->cellAt(0, 0).format().toTableCellFormat();
+    EXPECT_DOUBLE_EQ(rule.bottomBorder(), 1.0);
+    EXPECT_EQ(rule.topBorderStyle(), QTextFrameFormat::BorderStyle_None);
+    EXPECT_EQ(tables[0]->format().width().type(), QTextLength::PercentageLength);
+
+    QTextTable* note = tables[1];
+    EXPECT_DOUBLE_EQ(note->format().leftMargin(), 48.0); // \li720 becomes the box's margin
+    EXPECT_DOUBLE_EQ(BlockWith(*doc, u"note one"_s).blockFormat().leftMargin(), 0.0);
+    const QTextTableCellFormat box = note->cellAt(0, 0).format().toTableCellFormat();
+    EXPECT_EQ(box.leftBorderStyle(), QTextFrameFormat::BorderStyle_Double);
+    EXPECT_EQ(box.rightBorderBrush().color(), QColor(255, 0, 0));
+    EXPECT_DOUBLE_EQ(box.topPadding(), 40 / 15.0);
+    EXPECT_EQ(box.background().color(), QColor(0, 0, 255));
+    EXPECT_EQ(FormatOf(*doc, u"note two"_s).fontFamilies().toStringList(), QStringList{u"Arial"_s});
+
+    const QTextTableCellFormat pink = tables[2]->cellAt(0, 0).format().toTableCellFormat();
+    EXPECT_EQ(pink.topBorderStyle(), QTextFrameFormat::BorderStyle_Dotted);
+    EXPECT_EQ(pink.background().color(), QColor(255, 204, 204));
+}
+
+TEST(RtfDocument, RowLinesBetweenRowsOnly) {
+    // The last row's cell is empty: its borders and shading stay beside its mark's format.
+    const auto doc = Load("{\\rtf1{\\colortbl;\\red0\\green255\\blue0;}"
+                          "\\trowd\\trbrdrh\\brdrs\\cellx1000\\intbl a\\cell\\row"
+                          "\\trowd\\trbrdrh\\brdrs\\cellx1000\\intbl b\\cell\\row"
+                          "\\trowd\\trbrdrh\\brdrs\\clcbpat1\\cellx1000\\intbl\\fs40\\cell\\row}");
+    const auto tables = Tables(*doc);
+    ASSERT_EQ(tables.size(), 1u);
+    const QTextTableCellFormat a = tables[0]->cellAt(0, 0).format().toTableCellFormat();
+    const QTextTableCellFormat b = tables[0]->cellAt(1, 0).format().toTableCellFormat();
+    EXPECT_EQ(a.topBorderStyle(), QTextFrameFormat::BorderStyle_None);
+    EXPECT_EQ(a.bottomBorderStyle(), QTextFrameFormat::BorderStyle_Solid);
+    EXPECT_EQ(b.topBorderStyle(), QTextFrameFormat::BorderStyle_Solid);
+    EXPECT_EQ(b.bottomBorderStyle(), QTextFrameFormat::BorderStyle_Solid);
+    const QTextTableCellFormat empty = tables[0]->cellAt(2, 0).format().toTableCellFormat();
+    EXPECT_EQ(empty.topBorderStyle(), QTextFrameFormat::BorderStyle_Solid);
+    EXPECT_EQ(empty.bottomBorderStyle(), QTextFrameFormat::BorderStyle_None);
+    EXPECT_EQ(empty.background().color(), QColor(0, 255, 0));
+    EXPECT_EQ(empty.property(QTextFormat::FontPixelSize).toInt(), 27); // the mark's 20 points
+}
+
 TEST(RtfDocument, DefaultTabStops) {
     EXPECT_DOUBLE_EQ(Load("{\\rtf1\\deftab567 x}")->defaultTextOption().tabStopDistance(), 37.8);
     EXPECT_DOUBLE_EQ(Load("{\\rtf1 x}")->defaultTextOption().tabStopDistance(), 48.0);

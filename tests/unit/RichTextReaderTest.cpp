@@ -318,6 +318,33 @@ TEST(ReaderParagraphs, ParagraphFormatsFromTheWordPadFixture) {
     EXPECT_EQ(r.sink.RunWith(u"2"_s)->format.vertical, RtfCharFormat::VerticalAlign::Super);
 }
 
+TEST(ReaderParagraphs, BordersAndShadingFromTheFixture) {
+    const ReadResult r = ReadRtf(Fixture("paragraph_borders.rtf"));
+    EXPECT_EQ(r.sink.Flat(), u"before\n\nnote one\nnote two\npink\nafter\n"_s);
+    const auto paras = r.sink.Of(Kind::Paragraph);
+    ASSERT_EQ(paras.size(), 6u);
+    EXPECT_TRUE(paras[0]->para.box.IsEmpty());
+    const RtfParaBox& rule = paras[1]->para.box;
+    EXPECT_TRUE(rule.bottom.present);
+    EXPECT_FALSE(rule.top.present);
+    EXPECT_EQ(rule.bottom.width, 15);
+    EXPECT_EQ(rule.bottom.space, 20);
+    const RtfParaBox& note = paras[2]->para.box;
+    for (const RtfBorder* b : {&note.top, &note.left, &note.bottom, &note.right}) {
+        EXPECT_TRUE(b->present);
+        EXPECT_EQ(b->style, RtfBorder::Style::Double);
+        EXPECT_EQ(b->color, qRgb(255, 0, 0));
+        EXPECT_EQ(b->space, 40);
+    }
+    EXPECT_TRUE(note.hasShading);
+    EXPECT_EQ(note.shading, qRgb(0, 0, 255));
+    EXPECT_TRUE(paras[3]->para.box == note); // the paragraph after \par keeps them
+    const RtfParaBox& pink = paras[4]->para.box;
+    EXPECT_EQ(pink.top.style, RtfBorder::Style::Dotted);
+    EXPECT_EQ(pink.shading, qRgb(255, 204, 204)); // 20 % red over white
+    EXPECT_TRUE(paras[5]->para.box.IsEmpty());
+}
+
 TEST(ReaderParagraphs, TheLastParagraphNeedsNoPar) {
     for (const QByteArray& rtf :
          {QByteArray("{\\rtf1\\qc\\li720 last}"), QByteArray("{\\rtf1\\qc\\li720 last"),
@@ -352,6 +379,21 @@ TEST(ReaderTables, RowsCellsAndTheirDefinitions) {
     EXPECT_FALSE(contexts[0]->inTable);
     EXPECT_TRUE(contexts[1]->inTable);
     EXPECT_FALSE(contexts[2]->inTable);
+}
+
+TEST(ReaderTables, InnerRowLinesAreBetweenRowsAndBetweenCells) {
+    const ReadResult r = ReadRtf("{\\rtf1\\trowd\\trbrdrh\\brdrs\\brdrw30\\trbrdrv\\brdrdash"
+                                 "\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row}");
+    const auto rows = r.sink.Of(Kind::Row);
+    ASSERT_EQ(rows.size(), 1u);
+    const RtfRowFormat& row = rows[0]->row;
+    EXPECT_TRUE(row.between.present);
+    EXPECT_EQ(row.between.width, 30);
+    ASSERT_EQ(row.cells.size(), 2u);
+    EXPECT_FALSE(row.cells[0].left.present); // the vertical line is between cells only
+    EXPECT_FALSE(row.cells[0].top.present);
+    EXPECT_TRUE(row.cells[1].left.present);
+    EXPECT_EQ(row.cells[1].left.style, RtfBorder::Style::Dashed);
 }
 
 TEST(ReaderTables, CellBordersFromTheRowAndTheCell) {
