@@ -43,6 +43,7 @@ enum class RtfWord {
     Shape,
     ShapeInstructions,
     ShapeResult,
+    Note,
     // document
     Rtf,
     Ansi,
@@ -61,6 +62,7 @@ enum class RtfWord {
     UnicodeSkip,
     Bin,
     CharSymbol,
+    NoteNumber,
     // character formatting
     Plain,
     Font,

@@ -45,6 +45,7 @@ struct RtfGroupState {
     int uc = 1;
     int codePage = 1252;
     bool inShpPict = false;
+    bool inNote = false; // a footnote's or endnote's text
 
     // Text of this group reaches the document's words (breaks, formats) at all.
     bool ShowsDocumentWords() const {

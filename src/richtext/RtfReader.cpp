@@ -76,9 +76,48 @@ void RtfReader::Read(QByteArrayView input) {
             CloseGroup(input.size());
     }
     FlushText();
+    if (!notes_.IsEmpty()) {
+        AppendNotes();
+        sink_.Finish(RtfParaFormat{}, Resolve(RtfCharProps{}));
+        return;
+    }
     if (!contextKnown_)
         EnsureContext(State().para.InTable());
     sink_.Finish(TakeParaFormat(), Resolve(State().chr));
+}
+
+void RtfReader::AppendNotes() {
+    if (paragraphOpen_)
+        EndParagraph();
+    EnsureContext(false);
+    // A short rule, as word processors put above the notes.
+    RtfParaFormat rule;
+    rule.spaceBefore = 240;
+    rule.box.width = 2880;
+    rule.box.top.present = true;
+    rule.box.top.width = 10;
+    RtfCharProps small;
+    small.halfPoints = 8;
+    sink_.Paragraph(rule, Resolve(small));
+    notes_.Replay(sink_);
+}
+
+void RtfReader::BeginNote() {
+    FlushText();
+    mainContextKnown_ = contextKnown_;
+    mainInTable_ = sinkInTable_;
+    contextKnown_ = false;
+    out_ = &notes_;
+    State().inNote = true;
+    currentNote_ = ++noteCount_;
+}
+
+void RtfReader::EndNote(const RtfGroupState& closed) {
+    FlushText();
+    notes_.EndNote(closed.para.format, Resolve(closed.chr));
+    out_ = &sink_;
+    contextKnown_ = mainContextKnown_;
+    sinkInTable_ = mainInTable_;
 }
 
 void RtfReader::OpenGroup(qsizetype offset) {
@@ -114,6 +153,8 @@ bool RtfReader::CloseGroup(qsizetype offset) {
 }
 
 void RtfReader::EndDestination(const RtfGroupState& closed, const RtfGroupState& parent) {
+    if (closed.inNote && !parent.inNote)
+        EndNote(closed);
     if (closed.dest == parent.dest)
         return;
     switch (closed.dest) {
@@ -130,7 +171,8 @@ void RtfReader::EndDestination(const RtfGroupState& closed, const RtfGroupState&
             (parent.dest == Dest::Text || parent.dest == Dest::Shape)) {
             FlushText();
             EnsureContext(parent.para.InTable());
-            const bool shown = sink_.Picture(*picture, Resolve(parent.chr));
+            const bool shown = out_->Picture(*picture, Resolve(parent.chr));
+            paragraphOpen_ = paragraphOpen_ || out_ == &sink_;
             if (shown && closed.inShpPict)
                 shpPictShown_ = true;
             if (shown && parent.dest == Dest::Shape)
@@ -282,6 +324,13 @@ void RtfReader::HandleDestinationWord(const RtfWordUse& use, RtfTokenizer& token
     case RtfWord::ShpPict:
         state.inShpPict = true;
         break;
+    case RtfWord::Note:
+        // Notes within notes, and notes of text that is not shown, are left out.
+        if (state.dest != Dest::Text || state.inNote || state.chr.hidden)
+            SkipGroup(tokenizer);
+        else
+            BeginNote();
+        break;
     case RtfWord::NonShpPict:
         if (shpPictShown_)
             SkipGroup(tokenizer);
@@ -360,13 +409,15 @@ void RtfReader::HandleBreak(const RtfWordUse& use) {
     case RtfWord::Cell:
         FlushText();
         EnsureContext(true);
-        sink_.Cell(TakeParaFormat(), Resolve(State().chr));
+        out_->Cell(TakeParaFormat(), Resolve(State().chr));
+        paragraphOpen_ = paragraphOpen_ && out_ != &sink_;
         shpPictShown_ = false;
         break;
     case RtfWord::Row:
         FlushText();
         EnsureContext(true);
-        sink_.Row(table_.Row());
+        out_->Row(table_.Row());
+        paragraphOpen_ = paragraphOpen_ && out_ != &sink_;
         break;
     default:
         break;
@@ -400,6 +451,13 @@ void RtfReader::HandleCharacterWord(const RtfWordInfo& info, const RtfWordUse& u
     case RtfWord::UnicodeSkip:
         state.uc = RtfClamp(use.param, 0, 16);
         break;
+    case RtfWord::NoteNumber: {
+        // In the text, the number of the note that follows; in a note, its own.
+        const QString number = QString::number(state.inNote ? currentNote_ : noteCount_ + 1);
+        for (QChar c : number)
+            AppendChar(c.unicode());
+        break;
+    }
     default:
         break;
     }
@@ -512,6 +570,7 @@ bool RtfReader::PrepareText() {
         textProps_ = state.chr;
     }
     shpPictShown_ = false;
+    paragraphOpen_ = paragraphOpen_ || out_ == &sink_;
     return true;
 }
 
@@ -525,7 +584,7 @@ void RtfReader::FlushText() {
         return;
     const QString& text = text_.Flush();
     if (!text.isEmpty())
-        sink_.Text(text, Resolve(textProps_));
+        out_->Text(text, Resolve(textProps_));
     text_.Clear();
 }
 
@@ -535,14 +594,16 @@ void RtfReader::EnsureContext(bool inTable) {
     FlushText();
     contextKnown_ = true;
     sinkInTable_ = inTable;
-    sink_.TableContext(inTable);
+    out_->TableContext(inTable);
 }
 
 void RtfReader::EndParagraph() {
     FlushText();
     EnsureContext(State().para.InTable());
-    sink_.Paragraph(TakeParaFormat(), Resolve(State().chr));
+    out_->Paragraph(TakeParaFormat(), Resolve(State().chr));
     shpPictShown_ = false;
+    if (out_ == &sink_)
+        paragraphOpen_ = false;
 }
 
 RtfParaFormat RtfReader::TakeParaFormat() {

@@ -3,6 +3,7 @@
 #include "richtext/RtfColorTable.h"
 #include "richtext/RtfFontTable.h"
 #include "richtext/RtfGroupState.h"
+#include "richtext/RtfNotes.h"
 #include "richtext/RtfPictureDestination.h"
 #include "richtext/RtfSink.h"
 #include "richtext/RtfTableDefinition.h"
@@ -73,10 +74,14 @@ private:
     const RtfCharFormat& Resolve(const RtfCharProps& props);
     void UpdateCodePage();
     void FinishFontTable();
+    void BeginNote();
+    void EndNote(const RtfGroupState& closed);
+    void AppendNotes(); // after the document's text
 
     RtfGroupState& State() { return stack_.back(); }
 
     RtfSink& sink_;
+    RtfSink* out_ = &sink_; // where content goes: the sink, or the notes while in one
     std::vector<RtfGroupState> stack_;
     int overflow_ = 0; // groups opened past kMaxDepth and not yet closed
     bool star_ = false;
@@ -94,6 +99,11 @@ private:
     RtfCharProps textProps_;
     bool sinkInTable_ = false;
     bool contextKnown_ = false;
+    bool paragraphOpen_ = false; // the document's text has content since its last paragraph
+    RtfNotes notes_;
+    int noteCount_ = 0;
+    int currentNote_ = 0;
+    bool mainContextKnown_ = false, mainInTable_ = false; // the sink's, while in a note
     bool pageBreakBefore_ = false;
     bool shpPictShown_ = false;
     bool shapePictureShown_ = false;

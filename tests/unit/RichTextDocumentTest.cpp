@@ -346,6 +346,22 @@ TEST(RtfDocument, ParagraphBoxesAndRules) {
     EXPECT_EQ(pink.background().color(), QColor(255, 204, 204));
 }
 
+TEST(RtfDocument, NotesFollowTheTextAfterAShortRule) {
+    const auto doc = Load(Fixture("footnotes.rtf"));
+    const QStringList blocks = Blocks(*doc);
+    const qsizetype last = blocks.indexOf(u"Last"_s);
+    const qsizetype first = blocks.indexOf(u"1 One note."_s);
+    ASSERT_GE(last, 0);
+    EXPECT_GT(first, last);
+    EXPECT_EQ(blocks.indexOf(u"4 In a cell."_s), blocks.size() - 2); // the last block is empty
+    const auto tables = Tables(*doc);
+    ASSERT_EQ(tables.size(), 2u); // the row, and the rule
+    EXPECT_EQ(CellText(tables[0], 0, 0), u"cell4"_s);
+    const QTextLength width = tables[1]->format().width();
+    EXPECT_EQ(width.type(), QTextLength::FixedLength);
+    EXPECT_DOUBLE_EQ(width.rawValue(), 192.0);
+}
+
 TEST(RtfDocument, RowLinesBetweenRowsOnly) {
     // The last row's cell is empty: its borders and shading stay beside its mark's format.
     const auto doc = Load("{\\rtf1{\\colortbl;\\red0\\green255\\blue0;}"

@@ -90,11 +90,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, ReaderText,
-    ::testing::Values(TextCase{"fields and objects", Fixture("fields_objects.rtf"),
-                               u"link pic inc objy\n"_s},
-                      TextCase{"lists and unicode", Fixture("lists_unicode.rtf"),
-                               u"•\tfirst\n1.\tsecond\nЯБ"_s +
-                                   QString::fromUtf8("\xF0\x9F\x98\x80") + u" end\n"_s}));
+    ::testing::Values(
+        TextCase{"fields and objects", Fixture("fields_objects.rtf"), u"link pic inc objy\n"_s},
+        TextCase{"notes follow the text, after a rule", Fixture("footnotes.rtf"),
+                 u"First1, then2 and 3.\ncell4|#Last\n\n1 One note.\n2 Two bold "
+                 u"notes.\nWith a second paragraph.\n3 An endnote.\n4 In a cell.\n"_s},
+        TextCase{"lists and unicode", Fixture("lists_unicode.rtf"),
+                 u"•\tfirst\n1.\tsecond\nЯБ"_s + QString::fromUtf8("\xF0\x9F\x98\x80") +
+                     u" end\n"_s}));
 
 INSTANTIATE_TEST_SUITE_P(
     Robustness, ReaderText,
@@ -343,6 +346,24 @@ TEST(ReaderParagraphs, BordersAndShadingFromTheFixture) {
     EXPECT_EQ(pink.top.style, RtfBorder::Style::Dotted);
     EXPECT_EQ(pink.shading, qRgb(255, 204, 204)); // 20 % red over white
     EXPECT_TRUE(paras[5]->para.box.IsEmpty());
+}
+
+TEST(ReaderNotes, MarksAreSuperscriptAndTheRuleIsShort) {
+    const ReadResult r = ReadRtf(Fixture("footnotes.rtf"));
+    EXPECT_EQ(r.sink.RunWith(u"1"_s)->format.vertical, RtfCharFormat::VerticalAlign::Super);
+    EXPECT_TRUE(r.sink.RunWith(u"bold"_s)->format.bold);
+    const auto paras = r.sink.Of(Kind::Paragraph);
+    const auto rule = std::find_if(paras.begin(), paras.end(),
+                                   [](const auto* e) { return e->para.box.top.present; });
+    ASSERT_NE(rule, paras.end());
+    EXPECT_EQ((*rule)->para.box.width, 2880);
+    // The table before the notes is closed, and the notes are not in it.
+    const auto contexts = r.sink.Of(Kind::Context);
+    ASSERT_FALSE(contexts.empty());
+    EXPECT_FALSE(contexts.back()->inTable);
+    // A note cut short still ends the note; the text goes on after it.
+    EXPECT_EQ(ReadRtf("{\\rtf1 a{\\footnote b").sink.Flat(), u"a\n\nb\n"_s);
+    EXPECT_EQ(ReadRtf("{\\rtf1 a\\chftn{\\footnote{\\footnote x}y}z").sink.Flat(), u"a1z\n\ny\n"_s);
 }
 
 TEST(ReaderParagraphs, TheLastParagraphNeedsNoPar) {
