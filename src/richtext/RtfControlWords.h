@@ -43,6 +43,7 @@ enum class RtfWord {
     Shape,
     ShapeInstructions,
     ShapeResult,
+    ShapeText,
     Note,
     // document
     Rtf,

@@ -46,6 +46,10 @@ struct RtfGroupState {
     int codePage = 1252;
     bool inShpPict = false;
     bool inNote = false; // a footnote's or endnote's text
+    // A text box's text is shown where its shape is anchored, at the anchor's table level
+    // whatever its own paragraphs say; -1 outside one.
+    int anchorItap = -1;
+    bool anchorInTable = false;
 
     // Text of this group reaches the document's words (breaks, formats) at all.
     bool ShowsDocumentWords() const {

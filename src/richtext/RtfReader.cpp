@@ -176,7 +176,7 @@ void RtfReader::EndDestination(const RtfGroupState& closed, const RtfGroupState&
             if (shown && closed.inShpPict)
                 shpPictShown_ = true;
             if (shown && parent.dest == Dest::Shape)
-                shapePictureShown_ = true;
+                shapeShown_ = true;
         }
         break;
     }
@@ -231,8 +231,15 @@ void RtfReader::HandleWord(const RtfToken& token, RtfTokenizer& tokenizer) {
     const RtfWordInfo* info = FindRtfWord(token.name);
     if (star_) {
         star_ = false;
-        if (!info || info->kind != RtfWordKind::Destination) {
+        // \* marks a destination a reader may not know: an unknown one is skipped whole, a
+        // known word that is no destination is skipped alone.
+        if (!info) {
             SkipGroup(tokenizer);
+            return;
+        }
+        if (info->kind != RtfWordKind::Destination) {
+            if (info->word == RtfWord::Bin)
+                tokenizer.TakeBinary(token.hasParam ? token.param : 0);
             return;
         }
     }
@@ -290,6 +297,10 @@ void RtfReader::HandleWord(const RtfToken& token, RtfTokenizer& tokenizer) {
             state.ApplyParagraph(use);
             if (use.word == RtfWord::Pard)
                 table_.EndBorder();
+            if (state.anchorItap >= 0) {
+                state.para.itap = state.anchorItap;
+                state.para.inTable = state.anchorInTable;
+            }
         }
         return;
     case RtfConcern::Table:
@@ -344,7 +355,7 @@ void RtfReader::HandleDestinationWord(const RtfWordUse& use, RtfTokenizer& token
             state.dest = Dest::Text;
         break;
     case RtfWord::Shape:
-        shapePictureShown_ = false;
+        shapeShown_ = false;
         break;
     case RtfWord::ShapeInstructions:
         // Word keeps a floating picture among the shape's properties, and a stand-in
@@ -354,8 +365,18 @@ void RtfReader::HandleDestinationWord(const RtfWordUse& use, RtfTokenizer& token
         else
             SkipGroup(tokenizer);
         break;
+    case RtfWord::ShapeText:
+        if (state.dest == Dest::Shape && !state.chr.hidden) {
+            state.dest = Dest::Text;
+            state.anchorItap = state.para.itap;
+            state.anchorInTable = state.para.inTable;
+            shapeShown_ = true;
+        } else {
+            SkipGroup(tokenizer);
+        }
+        break;
     case RtfWord::ShapeResult:
-        if (shapePictureShown_)
+        if (shapeShown_)
             SkipGroup(tokenizer);
         break;
     default:

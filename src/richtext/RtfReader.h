@@ -106,7 +106,7 @@ private:
     bool mainContextKnown_ = false, mainInTable_ = false; // the sink's, while in a note
     bool pageBreakBefore_ = false;
     bool shpPictShown_ = false;
-    bool shapePictureShown_ = false;
+    bool shapeShown_ = false; // the shape's picture or text: its \shprslt stand-in is not
 
     bool resolvedValid_ = false;
     RtfCharProps resolvedProps_;

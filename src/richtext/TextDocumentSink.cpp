@@ -220,9 +220,12 @@ const QTextBlockFormat& TextDocumentSink::BlockFormat(const RtfParaFormat& forma
         b.setAlignment(Qt::AlignJustify);
         break;
     }
-    b.setLeftMargin(std::max(0.0, Pixels(format.leftIndent)));
+    // A first line that would hang left of the text area (\li0\fi-360) starts at its edge.
+    const int left = std::max(0, format.leftIndent);
+    const int start = std::max(0, left + format.firstIndent);
+    b.setLeftMargin(Pixels(left));
     b.setRightMargin(std::max(0.0, Pixels(format.rightIndent)));
-    b.setTextIndent(Pixels(format.firstIndent));
+    b.setTextIndent(Pixels(start - left));
     b.setTopMargin(Pixels(format.spaceBefore));
     b.setBottomMargin(Pixels(format.spaceAfter));
     if (format.lineSpacing != 0) {
@@ -237,9 +240,8 @@ const QTextBlockFormat& TextDocumentSink::BlockFormat(const RtfParaFormat& forma
     // RTF measures tab stops from the margin; Qt from where the line starts, which for the
     // first line is the left indent plus the first-line indent. A hanging first line
     // (\fi < 0) tabs to the left indent when no stop comes before it, as list items do.
-    const int start = std::max(0, format.leftIndent) + format.firstIndent;
     QList<QTextOption::Tab> tabs;
-    bool hangingStop = format.firstIndent < 0;
+    bool hangingStop = start < left;
     for (const RtfTabStop& t : format.tabs) {
         if (t.position <= start)
             continue;
@@ -264,7 +266,7 @@ const QTextBlockFormat& TextDocumentSink::BlockFormat(const RtfParaFormat& forma
         tabs.append(QTextOption::Tab(Pixels(t.position - start), type, delimiter));
     }
     if (hangingStop)
-        tabs.prepend(QTextOption::Tab(Pixels(-format.firstIndent), QTextOption::LeftTab));
+        tabs.prepend(QTextOption::Tab(Pixels(left - start), QTextOption::LeftTab));
     std::sort(tabs.begin(), tabs.end(), [](const QTextOption::Tab& x, const QTextOption::Tab& y) {
         return x.position < y.position;
     });

@@ -258,6 +258,21 @@ TEST(RtfDocument, TabStopsAreMeasuredFromTheMargin) {
     EXPECT_EQ(tabs(u"c"_s), QList<qreal>{24.0}); // stops before the line's start are gone
 }
 
+TEST(RtfDocument, AFirstLineLeftOfTheTextAreaStartsAtItsEdge) {
+    const auto doc = Load("{\\rtf1\\pard\\li0\\fi-360\\tx720 1.\\tab one\\par"
+                          "\\pard\\li200\\fi-500 two\\par}");
+    const QTextBlockFormat one = BlockWith(*doc, u"one"_s).blockFormat();
+    EXPECT_DOUBLE_EQ(one.leftMargin(), 0.0);
+    EXPECT_DOUBLE_EQ(one.textIndent(), 0.0);
+    ASSERT_EQ(one.tabPositions().size(), 1);
+    EXPECT_DOUBLE_EQ(one.tabPositions()[0].position, 48.0);
+    const QTextBlockFormat two = BlockWith(*doc, u"two"_s).blockFormat();
+    EXPECT_DOUBLE_EQ(two.leftMargin() + two.textIndent(), 0.0);
+    EXPECT_DOUBLE_EQ(two.leftMargin(), 200 / 15.0);
+    ASSERT_EQ(two.tabPositions().size(), 1); // the text lines' start is still a stop
+    EXPECT_DOUBLE_EQ(two.tabPositions()[0].position, 200 / 15.0);
+}
+
 TEST(RtfDocument, TableWithWidthsSpansAndBorders) {
     const auto doc = Load(Fixture("word_table.rtf"));
     const auto tables = Tables(*doc);

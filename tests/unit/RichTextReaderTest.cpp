@@ -84,6 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"unpaired surrogates", "{\\rtf1 \\u-10179?a\\u-8704?}", u"\uFFFDa\uFFFD"_s},
         TextCase{"unknown words and star groups",
                  "{\\rtf1 \\foo a{\\bar b}{\\*\\baz c}{\\*\\fldinst d}e}", u"abe"_s},
+        TextCase{"star before a known word skips only the word",
+                 "{\\rtf1{\\*\\b a}{\\*\\par b}{\\*\\unknown c}d}", u"abd"_s},
         TextCase{"pntext and listtext are list markers",
                  "{\\rtf1{\\pntext 1.\\tab}one{\\listtext\\pard\\plain \\bullet\\tab}two}",
                  u"1.\tone•\ttwo"_s}));
@@ -346,6 +348,19 @@ TEST(ReaderParagraphs, BordersAndShadingFromTheFixture) {
     EXPECT_EQ(pink.top.style, RtfBorder::Style::Dotted);
     EXPECT_EQ(pink.shading, qRgb(255, 204, 204)); // 20 % red over white
     EXPECT_TRUE(paras[5]->para.box.IsEmpty());
+}
+
+TEST(ReaderShapes, TextBoxInACellStaysInTheTable) {
+    const ReadResult r = ReadRtf(Fixture("text_boxes.rtf"));
+    const auto contexts = r.sink.Of(Kind::Context);
+    ASSERT_EQ(contexts.size(), 3u); // out, into the table, out: the box's \pard is not
+    EXPECT_TRUE(contexts[1]->inTable);
+}
+
+TEST(ReaderStar, AKnownWordAfterTheStarIsNotApplied) {
+    const ReadResult r = ReadRtf("{\\rtf1{\\*\\b a}{\\*\\bin2 xyb}}");
+    EXPECT_FALSE(r.sink.RunWith(u"a"_s)->format.bold);
+    EXPECT_EQ(r.sink.Flat(), u"ab"_s); // \\bin's data is still not text
 }
 
 TEST(ReaderNotes, MarksAreSuperscriptAndTheRuleIsShort) {
