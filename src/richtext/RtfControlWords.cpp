@@ -178,6 +178,8 @@ const RtfWordInfo kWords[] = {
     {"tqc", C::Paragraph, K::Flag, W::TabCenter, 0},
     {"tqdec", C::Paragraph, K::Flag, W::TabDecimal, 0},
     {"tb", C::Paragraph, K::Value, W::TabBar, 0},
+    {"s", C::Paragraph, K::Value, W::Style, 0},
+    {"contextualspace", C::Paragraph, K::Flag, W::ContextualSpace, 0},
     {"shading", C::Paragraph, K::Value, W::ParaShading, 0},
     {"cbpat", C::Paragraph, K::Value, W::ParaBackground, 0},
     {"cfpat", C::Paragraph, K::Value, W::ParaPattern, 0},

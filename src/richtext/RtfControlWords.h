@@ -97,6 +97,8 @@ enum class RtfWord {
     TabCenter,
     TabDecimal,
     TabBar,
+    Style,
+    ContextualSpace,
     ParaShading,
     ParaBackground,
     ParaPattern,

@@ -97,13 +97,16 @@ struct RtfParaFormat {
     bool pageBreakBefore = false;
     std::vector<RtfTabStop> tabs;
     RtfParaBox box;
+    int style = 0;                // \s
+    bool contextualSpace = false; // no space before or after next to a paragraph of its style
 
     bool operator==(const RtfParaFormat& o) const {
         return align == o.align && leftIndent == o.leftIndent && rightIndent == o.rightIndent &&
                firstIndent == o.firstIndent && spaceBefore == o.spaceBefore &&
                spaceAfter == o.spaceAfter && lineSpacing == o.lineSpacing &&
                lineMultiple == o.lineMultiple && pageBreakBefore == o.pageBreakBefore &&
-               tabs == o.tabs && box == o.box;
+               tabs == o.tabs && box == o.box && style == o.style &&
+               contextualSpace == o.contextualSpace;
     }
 };
 

@@ -294,6 +294,7 @@ void TextDocumentSink::Insert(const QString& text, const QTextCharFormat& format
 
 void TextDocumentSink::TableContext(bool inTable) {
     box_ = nullptr;
+    lastFlowValid_ = false;
     if (inTable == inTable_)
         return;
     if (inTable) {
@@ -350,16 +351,38 @@ void TextDocumentSink::Paragraph(const RtfParaFormat& format, const RtfCharForma
         return;
     }
     box_ = nullptr;
-    cursor_.setBlockFormat(BlockFormat(format));
+    const QTextBlockFormat& block = BlockFormat(format);
+    if (lastFlowValid_ && lastFlowStyle_ == format.style &&
+        (format.contextualSpace || lastFlowContextual_)) {
+        // \contextualspace: the space between two paragraphs of one style goes.
+        QTextBlockFormat joined = block;
+        if (format.contextualSpace)
+            joined.setTopMargin(0);
+        cursor_.setBlockFormat(joined);
+        if (lastFlowContextual_) {
+            QTextCursor previous(lastFlowBlock_);
+            QTextBlockFormat f = previous.blockFormat();
+            f.setBottomMargin(0);
+            previous.setBlockFormat(f);
+        }
+    } else {
+        cursor_.setBlockFormat(block);
+    }
     if (blockEmpty_)
         cursor_.setBlockCharFormat(CharFormat(mark));
     cursor_.insertBlock();
     blockEmpty_ = true;
+    lastFlowValid_ = true;
+    lastFlowStyle_ = format.style;
+    lastFlowContextual_ = format.contextualSpace;
+    if (lastFlowContextual_)
+        lastFlowBlock_ = cursor_.block().previous();
 }
 
 void TextDocumentSink::EndBoxedParagraph(const RtfParaFormat& format, const RtfCharFormat& mark) {
     // The paragraph's text is already in the flow: it moves into the box, which the
     // paragraphs before it with the same borders and shading opened.
+    lastFlowValid_ = false;
     QTextCursor content = cursor_;
     content.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
     const QTextDocumentFragment fragment = content.selection();
@@ -391,6 +414,17 @@ void TextDocumentSink::EndBoxedParagraph(const RtfParaFormat& format, const RtfC
 
 void TextDocumentSink::EndTableParagraph(const RtfParaFormat& format, const RtfCharFormat& mark) {
     para_.block = BlockFormat(format);
+    para_.style = format.style;
+    para_.contextualSpace = format.contextualSpace;
+    if (!cell_.paras.empty()) {
+        Para& previous = cell_.paras.back();
+        if (previous.style == format.style) {
+            if (format.contextualSpace)
+                para_.block.setTopMargin(0);
+            if (previous.contextualSpace)
+                previous.block.setBottomMargin(0);
+        }
+    }
     para_.mark = CharFormat(mark);
     cell_.paras.push_back(std::move(para_));
     para_ = Para{};

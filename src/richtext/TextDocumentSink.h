@@ -2,6 +2,7 @@
 
 #include "richtext/RtfSink.h"
 
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -51,6 +52,8 @@ private:
         std::vector<Run> runs;
         QTextBlockFormat block;
         QTextCharFormat mark;
+        int style = 0;
+        bool contextualSpace = false;
     };
     struct CellContent {
         std::vector<Para> paras;
@@ -79,6 +82,11 @@ private:
     int pictureCount_ = 0;
     QTextTable* box_ = nullptr; // the paragraph box the last paragraph went into
     RtfParaBox boxKey_;
+    // The last paragraph of the flow, for \contextualspace.
+    bool lastFlowValid_ = false;
+    int lastFlowStyle_ = 0;
+    bool lastFlowContextual_ = false;
+    QTextBlock lastFlowBlock_;
 
     bool inTable_ = false;
     std::vector<RowContent> rows_;

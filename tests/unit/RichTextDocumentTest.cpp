@@ -258,6 +258,25 @@ TEST(RtfDocument, TabStopsAreMeasuredFromTheMargin) {
     EXPECT_EQ(tabs(u"c"_s), QList<qreal>{24.0}); // stops before the line's start are gone
 }
 
+TEST(RtfDocument, ContextualSpaceJoinsParagraphsOfOneStyle) {
+    // Word's "List Paragraph": the items stand together; the space around the list stays.
+    const QByteArray items = "\\pard\\s34\\li720\\sb100\\sa200\\contextualspace ";
+    const QByteArray rtf = "{\\rtf1\\pard\\s0\\sa200 intro\\par" + items + "one\\par" + items +
+                           "two\\par\\pard\\s0\\sb100 after\\par\\trowd\\cellx1000" + items +
+                           "\\intbl c1\\par" + items + "\\intbl c2\\cell\\row}";
+    const auto doc = Load(rtf);
+    const auto margins = [&](const QString& text) {
+        const QTextBlockFormat f = BlockWith(*doc, text).blockFormat();
+        return std::make_pair(f.topMargin(), f.bottomMargin());
+    };
+    EXPECT_EQ(margins(u"intro"_s), std::make_pair(0.0, 200 / 15.0));
+    EXPECT_EQ(margins(u"one"_s), std::make_pair(100 / 15.0, 0.0));
+    EXPECT_EQ(margins(u"two"_s), std::make_pair(0.0, 200 / 15.0));
+    EXPECT_EQ(margins(u"after"_s), std::make_pair(100 / 15.0, 0.0));
+    EXPECT_EQ(margins(u"c1"_s), std::make_pair(100 / 15.0, 0.0));
+    EXPECT_EQ(margins(u"c2"_s), std::make_pair(0.0, 200 / 15.0));
+}
+
 TEST(RtfDocument, AFirstLineLeftOfTheTextAreaStartsAtItsEdge) {
     const auto doc = Load("{\\rtf1\\pard\\li0\\fi-360\\tx720 1.\\tab one\\par"
                           "\\pard\\li200\\fi-500 two\\par}");
