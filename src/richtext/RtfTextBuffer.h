@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/CodePage.h"
+#include "base/CodePage.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
