@@ -1,6 +1,5 @@
 #include "richtext/RtfReader.h"
 
-#include "base/CodePage.h"
 #include "richtext/RtfCodePage.h"
 #include "richtext/RtfControlWords.h"
 #include "richtext/RtfNumbers.h"
