@@ -15,7 +15,8 @@ enum class RtfConcern {
     Character,   // stands for characters (symbols, \u, \tab, \bin)
     CharFormat,  // the group's character properties
     Paragraph,   // the group's paragraph properties
-    Table,       // the row definition and the paragraph's table level
+    Table,       // the row definition and the border words
+    Numbering,   // old-style paragraph numbering (\pn)
     FontTable,
     ColorTable,
     Picture,
@@ -44,6 +45,10 @@ enum class RtfWord {
     ShapeInstructions,
     ShapeResult,
     ShapeText,
+    ListText,
+    NumberingDest,
+    NumberBefore,
+    NumberAfter,
     Note,
     // document
     Rtf,
@@ -144,6 +149,18 @@ enum class RtfWord {
     BorderColor,
     BorderSpace,
     OtherBorderTarget,
+    // old-style numbering
+    NumberLevel,
+    NumberBody,
+    NumberBullet,
+    NumberContinue,
+    NumberDecimal,
+    NumberUpperLetter,
+    NumberLowerLetter,
+    NumberUpperRoman,
+    NumberLowerRoman,
+    NumberStart,
+    NumberFont,
     // font table
     FontFamilyNil,
     FontFamilyRoman,

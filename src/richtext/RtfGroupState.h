@@ -4,8 +4,18 @@
 #include "richtext/RtfSink.h"
 
 // Where the text of a group goes. Upr: the 8-bit half of \upr; Shape: a shape's properties,
-// whose picture is shown.
-enum class RtfDestination { Text, FontTable, ColorTable, Picture, Upr, Shape };
+// whose picture is shown; Numbering: \pn, with the texts before and after the number.
+enum class RtfDestination {
+    Text,
+    FontTable,
+    ColorTable,
+    Picture,
+    Upr,
+    Shape,
+    Numbering,
+    NumberBefore,
+    NumberAfter,
+};
 
 // A group's character properties, as the document gives them (tables not yet applied).
 struct RtfCharProps {
@@ -31,6 +41,7 @@ struct RtfParaProps {
     // \shading (hundredths of a percent) of the \cfpat colour over the \cbpat one.
     int shading = 0;
     int shadingBackground = -1, shadingPattern = -1; // colour table indexes, -1 none
+    int numbering = -1;                              // RtfOldNumbering's index, -1 none
     bool InTable() const { return inTable && itap > 0; }
 };
 

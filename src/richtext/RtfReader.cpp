@@ -180,9 +180,14 @@ void RtfReader::EndDestination(const RtfGroupState& closed, const RtfGroupState&
         }
         break;
     }
+    case Dest::Numbering:
+        State().para.numbering = numbering_.Finish();
+        break;
     case Dest::Text:
     case Dest::Upr:
     case Dest::Shape:
+    case Dest::NumberBefore:
+    case Dest::NumberAfter:
         break;
     }
 }
@@ -303,6 +308,10 @@ void RtfReader::HandleWord(const RtfToken& token, RtfTokenizer& tokenizer) {
             }
         }
         return;
+    case RtfConcern::Numbering:
+        if (state.dest == Dest::Numbering)
+            numbering_.Word(use);
+        return;
     case RtfConcern::Table:
         if (state.ShowsDocumentWords())
             table_.Word(use, colors_, state.para.format.box);
@@ -375,6 +384,24 @@ void RtfReader::HandleDestinationWord(const RtfWordUse& use, RtfTokenizer& token
             SkipGroup(tokenizer);
         }
         break;
+    case RtfWord::ListText:
+        listTextSeen_ = true;
+        break;
+    case RtfWord::NumberingDest:
+        if (state.dest == Dest::Text) {
+            state.dest = Dest::Numbering;
+            numbering_.Begin();
+        } else {
+            SkipGroup(tokenizer);
+        }
+        break;
+    case RtfWord::NumberBefore:
+    case RtfWord::NumberAfter:
+        if (state.dest == Dest::Numbering)
+            state.dest = use.word == RtfWord::NumberBefore ? Dest::NumberBefore : Dest::NumberAfter;
+        else
+            SkipGroup(tokenizer);
+        break;
     case RtfWord::ShapeResult:
         if (shapeShown_)
             SkipGroup(tokenizer);
@@ -432,6 +459,7 @@ void RtfReader::HandleBreak(const RtfWordUse& use) {
         EnsureContext(true);
         out_->Cell(TakeParaFormat(), Resolve(State().chr));
         paragraphOpen_ = paragraphOpen_ && out_ != &sink_;
+        ParagraphEnded();
         shpPictShown_ = false;
         break;
     case RtfWord::Row:
@@ -543,6 +571,21 @@ void RtfReader::HandleText(QByteArrayView bytes) {
     case Dest::Picture:
         picture_.HexText(bytes);
         return;
+    case Dest::Numbering:
+        return;
+    case Dest::NumberBefore:
+    case Dest::NumberAfter: {
+        const int font = numbering_.Font();
+        const int cp =
+            font >= 0 ? fonts_.CodePageOf(font, defaultFont_, docCodePage_) : State().codePage;
+        QString text;
+        if (IsDoubleByteCodePage(cp))
+            AppendDoubleByte(text, bytes, cp);
+        else
+            AppendSingleByte(text, bytes, cp);
+        numbering_.AppendText(text, State().dest == Dest::NumberBefore);
+        return;
+    }
     case Dest::Upr:
     case Dest::Shape:
     case Dest::Text:
@@ -592,6 +635,13 @@ bool RtfReader::PrepareText() {
     }
     shpPictShown_ = false;
     paragraphOpen_ = paragraphOpen_ || out_ == &sink_;
+    if (state.para.numbering >= 0 && !markerDone_ && !listTextSeen_) {
+        // Numbering without the writer's own marker: the reader makes it.
+        markerDone_ = true;
+        const int cp = state.codePage;
+        for (QChar c : numbering_.Marker(state.para.numbering))
+            text_.AppendChar(c.unicode(), cp);
+    }
     return true;
 }
 
@@ -625,6 +675,13 @@ void RtfReader::EndParagraph() {
     shpPictShown_ = false;
     if (out_ == &sink_)
         paragraphOpen_ = false;
+    ParagraphEnded();
+}
+
+void RtfReader::ParagraphEnded() {
+    numbering_.EndParagraph(State().para.numbering);
+    listTextSeen_ = false;
+    markerDone_ = false;
 }
 
 RtfParaFormat RtfReader::TakeParaFormat() {

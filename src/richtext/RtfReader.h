@@ -4,6 +4,7 @@
 #include "richtext/RtfFontTable.h"
 #include "richtext/RtfGroupState.h"
 #include "richtext/RtfNotes.h"
+#include "richtext/RtfOldNumbering.h"
 #include "richtext/RtfPictureDestination.h"
 #include "richtext/RtfSink.h"
 #include "richtext/RtfTableDefinition.h"
@@ -70,6 +71,7 @@ private:
     void FlushText();
     void EnsureContext(bool inTable);
     void EndParagraph();
+    void ParagraphEnded(); // after any paragraph's end, a cell's included
     RtfParaFormat TakeParaFormat();
     const RtfCharFormat& Resolve(const RtfCharProps& props);
     void UpdateCodePage();
@@ -94,6 +96,9 @@ private:
     RtfColorTable colors_;
     RtfPictureDestination picture_;
     RtfTableDefinition table_;
+    RtfOldNumbering numbering_;
+    bool listTextSeen_ = false; // the paragraph gives its marker (\pntext, \listtext)
+    bool markerDone_ = false;   // or has had one generated
 
     RtfTextBuffer text_; // text not yet handed to the sink
     RtfCharProps textProps_;
