@@ -9,6 +9,11 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+// Failures show the text, not its code units.
+void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 using Kind = RecordingSink::Event::Kind;
@@ -97,6 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"notes follow the text, after a rule", Fixture("footnotes.rtf"),
                  u"First1, then2 and 3.\ncell4|#Last\n\n1 One note.\n2 Two bold "
                  u"notes.\nWith a second paragraph.\n3 An endnote.\n4 In a cell.\n"_s},
+        TextCase{"text boxes where they are anchored", Fixture("text_boxes.rtf"),
+                 u"before box one\nsecond line\n after\nx|in the cell\n|#end"_s},
+        TextCase{"old-style numbering without pntext", Fixture("old_numbering.rtf"),
+                 u"•\tapple\n•\tpear\n1.\tone\n2.\ttwo\n(iii)\t three\nplain\nA.\t A item\n"
+                 u"9.\t given\n"_s},
         TextCase{"lists and unicode", Fixture("lists_unicode.rtf"),
                  u"•\tfirst\n1.\tsecond\nЯБ"_s + QString::fromUtf8("\xF0\x9F\x98\x80") +
                      u" end\n"_s}));
