@@ -63,6 +63,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "Wingdings;}}\\f0 pa\\'b3\\u-3913?\\f1\\'a7\\'fcA}",
                  u"πα≥•▪✓A"_s},
         TextCase{"double-byte code page", "{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0}", u"あ"_s},
+        TextCase{
+            "Mac code pages",
+            "{\\rtf1\\mac{\\fonttbl{\\f0\\fcharset77 R;}{\\f1\\fcharset89 C;}{\\f2\\fcharset78 J;}"
+            "{\\f3\\fcharset81 T;}}\\f0\\'8e\\'a5\\f1\\'80\\'df\\f2\\'82\\'a0\\f3\\'a4\\'40}",
+            u"é•Аяあ一"_s},
+        TextCase{"ansicpg10001", "{\\rtf1\\ansi\\ansicpg10001 \\'82\\'a0}", u"あ"_s},
+        TextCase{"symbol font with a double-byte charset",
+                 "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 MS Mincho;}{\\f1\\fnil"
+                 "\\fcharset128 OpenSymbol;}}\\f1\\'96 item\\f0\\'82\\'a0}",
+                 u"– itemあ"_s},
         TextCase{"unicode with fallback", "{\\rtf1\\uc1\\u1055?\\u1088?}", u"Пр"_s},
         TextCase{"negative unicode and surrogate pair", "{\\rtf1\\u-10179?\\u-8704?\\u-4064?}",
                  QString::fromUtf8("\xF0\x9F\x98\x80") + QChar(0xF020)},
