@@ -45,6 +45,7 @@ enum class RtfWord {
     ShapeInstructions,
     ShapeResult,
     ShapeText,
+    NestedTableProps,
     ListText,
     NumberingDest,
     NumberBefore,

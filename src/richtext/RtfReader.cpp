@@ -314,7 +314,7 @@ void RtfReader::HandleWord(const RtfToken& token, RtfTokenizer& tokenizer) {
         return;
     case RtfConcern::Table:
         if (state.ShowsDocumentWords())
-            table_.Word(use, colors_, state.para.format.box);
+            (state.nestedProps ? nestedTable_ : table_).Word(use, colors_, state.para.format.box);
         return;
     }
 }
@@ -343,6 +343,9 @@ void RtfReader::HandleDestinationWord(const RtfWordUse& use, RtfTokenizer& token
         break;
     case RtfWord::ShpPict:
         state.inShpPict = true;
+        break;
+    case RtfWord::NestedTableProps:
+        state.nestedProps = true;
         break;
     case RtfWord::Note:
         // Notes within notes, and notes of text that is not shown, are left out.
@@ -445,8 +448,18 @@ void RtfReader::HandleBreak(const RtfWordUse& use) {
     switch (use.word) {
     case RtfWord::Par:
     case RtfWord::Sect:
-    case RtfWord::NestCell:
         EndParagraph();
+        break;
+    case RtfWord::NestCell:
+        FlushText();
+        EnsureContext(true);
+        out_->NestedCell(TakeParaFormat(), Resolve(State().chr));
+        ParagraphEnded();
+        break;
+    case RtfWord::NestRow:
+        FlushText();
+        EnsureContext(true);
+        out_->NestedRow(nestedTable_.Row());
         break;
     case RtfWord::Page:
         if (!State().para.InTable()) {
@@ -687,6 +700,7 @@ void RtfReader::ParagraphEnded() {
 RtfParaFormat RtfReader::TakeParaFormat() {
     const RtfParaProps& para = State().para;
     RtfParaFormat format = para.format;
+    format.tableDepth = para.InTable() ? std::max(1, para.itap) : 0;
     format.pageBreakBefore = pageBreakBefore_;
     pageBreakBefore_ = false;
     if (para.shading > 0 || para.shadingBackground >= 0) {

@@ -96,6 +96,7 @@ private:
     RtfColorTable colors_;
     RtfPictureDestination picture_;
     RtfTableDefinition table_;
+    RtfTableDefinition nestedTable_; // the row of a table nested in a cell, at any depth
     RtfOldNumbering numbering_;
     bool listTextSeen_ = false; // the paragraph gives its marker (\pntext, \listtext)
     bool markerDone_ = false;   // or has had one generated

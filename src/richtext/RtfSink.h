@@ -97,6 +97,7 @@ struct RtfParaFormat {
     bool pageBreakBefore = false;
     std::vector<RtfTabStop> tabs;
     RtfParaBox box;
+    int tableDepth = 0;           // 0 outside tables, 1 the outermost table, 2 one nested in it
     int style = 0;                // \s
     bool contextualSpace = false; // no space before or after next to a paragraph of its style
 
@@ -105,7 +106,7 @@ struct RtfParaFormat {
                firstIndent == o.firstIndent && spaceBefore == o.spaceBefore &&
                spaceAfter == o.spaceAfter && lineSpacing == o.lineSpacing &&
                lineMultiple == o.lineMultiple && pageBreakBefore == o.pageBreakBefore &&
-               tabs == o.tabs && box == o.box && style == o.style &&
+               tabs == o.tabs && box == o.box && style == o.style && tableDepth == o.tableDepth &&
                contextualSpace == o.contextualSpace;
     }
 };
@@ -156,6 +157,12 @@ public:
     virtual void Paragraph(const RtfParaFormat& format, const RtfCharFormat& mark) = 0;
     virtual void Cell(const RtfParaFormat& format, const RtfCharFormat& mark) = 0;
     virtual void Row(const RtfRowFormat& row) = 0;
+    // A cell and a row of a table nested in a cell (\nestcell, \nestrow); the paragraphs'
+    // tableDepth says how deep. Sinks without nesting show its cells as paragraphs.
+    virtual void NestedCell(const RtfParaFormat& format, const RtfCharFormat& mark) {
+        Paragraph(format, mark);
+    }
+    virtual void NestedRow(const RtfRowFormat&) {}
     // The last paragraph, which RTF need not end with \par.
     virtual void Finish(const RtfParaFormat& format, const RtfCharFormat& mark) = 0;
 };

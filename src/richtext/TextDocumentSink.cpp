@@ -412,12 +412,23 @@ void TextDocumentSink::EndBoxedParagraph(const RtfParaFormat& format, const RtfC
     blockEmpty_ = true;
 }
 
+TextDocumentSink::CellContent& TextDocumentSink::CellAt(int depth) {
+    // A paragraph at a shallower level ends the tables nested deeper than it.
+    const size_t level = size_t(std::clamp(depth, 1, kMaxNesting) - 1);
+    while (levels_.size() > level + 1)
+        CloseNestedTable();
+    while (levels_.size() < level + 1)
+        levels_.emplace_back();
+    return levels_.back().cell;
+}
+
 void TextDocumentSink::EndTableParagraph(const RtfParaFormat& format, const RtfCharFormat& mark) {
+    CellContent& cell = CellAt(format.tableDepth);
     para_.block = BlockFormat(format);
     para_.style = format.style;
     para_.contextualSpace = format.contextualSpace;
-    if (!cell_.paras.empty()) {
-        Para& previous = cell_.paras.back();
+    if (!cell.paras.empty() && !cell.paras.back().table) {
+        Para& previous = cell.paras.back();
         if (previous.style == format.style) {
             if (format.contextualSpace)
                 para_.block.setTopMargin(0);
@@ -426,34 +437,74 @@ void TextDocumentSink::EndTableParagraph(const RtfParaFormat& format, const RtfC
         }
     }
     para_.mark = CharFormat(mark);
-    cell_.paras.push_back(std::move(para_));
+    cell.paras.push_back(std::move(para_));
     para_ = Para{};
 }
 
-void TextDocumentSink::EndTableCell() {
-    row_.cells.push_back(std::move(cell_));
-    cell_ = CellContent{};
+void TextDocumentSink::EndTableCell(Level& level) {
+    level.row.cells.push_back(std::move(level.cell));
+    level.cell = CellContent{};
+}
+
+void TextDocumentSink::EndTableRow(Level& level, const RtfRowFormat* format) {
+    if (!para_.runs.empty()) { // text after the last cell: a cell of its own
+        level.cell.paras.push_back(std::move(para_));
+        para_ = Para{};
+    }
+    if (!level.cell.paras.empty())
+        EndTableCell(level);
+    if (level.row.cells.empty())
+        return;
+    // A row cut short (no \row) takes the definition of the row before it.
+    if (format)
+        level.row.format = *format;
+    else if (!level.rows.empty())
+        level.row.format = level.rows.back().format;
+    level.rows.push_back(std::move(level.row));
+    level.row = RowContent{};
+}
+
+void TextDocumentSink::CloseNestedTable() {
+    Level nested = std::move(levels_.back());
+    levels_.pop_back();
+    // The paragraph being ended belongs to the shallower level that closes this one.
+    Para pending = std::move(para_);
+    para_ = Para{};
+    EndTableRow(nested, nullptr);
+    para_ = std::move(pending);
+    if (nested.rows.empty())
+        return;
+    Para holder;
+    holder.table = std::make_unique<std::vector<RowContent>>(std::move(nested.rows));
+    levels_.back().cell.paras.push_back(std::move(holder));
 }
 
 void TextDocumentSink::Cell(const RtfParaFormat& format, const RtfCharFormat& mark) {
     inTable_ = true;
-    EndTableParagraph(format, mark);
-    EndTableCell();
+    RtfParaFormat outer = format;
+    outer.tableDepth = 1;
+    EndTableParagraph(outer, mark);
+    EndTableCell(levels_.front());
+}
+
+void TextDocumentSink::NestedCell(const RtfParaFormat& format, const RtfCharFormat& mark) {
+    inTable_ = true;
+    RtfParaFormat inner = format;
+    inner.tableDepth = std::max(2, format.tableDepth);
+    EndTableParagraph(inner, mark);
+    EndTableCell(levels_.back());
 }
 
 void TextDocumentSink::Row(const RtfRowFormat& row) {
     inTable_ = true;
-    if (!para_.runs.empty()) { // text after the last cell: a cell of its own
-        cell_.paras.push_back(std::move(para_));
-        para_ = Para{};
-    }
-    if (!cell_.paras.empty())
-        EndTableCell();
-    if (row_.cells.empty())
-        return;
-    row_.format = row;
-    rows_.push_back(std::move(row_));
-    row_ = RowContent{};
+    CellAt(1);
+    EndTableRow(levels_.front(), &row);
+}
+
+void TextDocumentSink::NestedRow(const RtfRowFormat& row) {
+    inTable_ = true;
+    if (levels_.size() > 1)
+        EndTableRow(levels_.back(), &row);
 }
 
 void TextDocumentSink::Finish(const RtfParaFormat& format, const RtfCharFormat& mark) {
@@ -475,25 +526,23 @@ void TextDocumentSink::Finish(const RtfParaFormat& format, const RtfCharFormat& 
 
 void TextDocumentSink::CloseTable() {
     inTable_ = false;
-    // A row cut short (no \row) is still a row.
-    if (!para_.runs.empty()) {
-        cell_.paras.push_back(std::move(para_));
-        para_ = Para{};
-    }
-    if (!cell_.paras.empty())
-        EndTableCell();
-    if (!row_.cells.empty()) {
-        if (!rows_.empty())
-            row_.format = rows_.back().format;
-        rows_.push_back(std::move(row_));
-        row_ = RowContent{};
-    }
-    if (rows_.empty())
+    CellAt(1);
+    Level& outer = levels_.front();
+    EndTableRow(outer, nullptr);
+    if (outer.rows.empty())
         return;
+    if (!blockEmpty_)
+        cursor_.insertBlock();
+    InsertTable(cursor_, outer.rows, TableParts::Split);
+    outer.rows.clear();
+    blockEmpty_ = true;
+}
 
+void TextDocumentSink::InsertTable(QTextCursor& cursor, std::vector<RowContent>& rows,
+                                   TableParts parts) {
     std::vector<RtfTableRowShape> shapes;
-    shapes.reserve(rows_.size());
-    for (const RowContent& row : rows_)
+    shapes.reserve(rows.size());
+    for (const RowContent& row : rows)
         shapes.push_back({&row.format, row.cells.size()});
     const RtfTablePlacement placement = PlaceTable(shapes, kMaxColumns, kMaxMergesPerTable);
 
@@ -503,7 +552,7 @@ void TextDocumentSink::CloseTable() {
     tableFormat.setCellSpacing(0);
     tableFormat.setCellPadding(1); // cells without a definition of their own
     tableFormat.setLeftMargin(std::max(0.0, Pixels(placement.left)));
-    switch (rows_.front().format.align) {
+    switch (rows.front().format.align) {
     case RtfRowFormat::Align::Left:
         tableFormat.setAlignment(Qt::AlignLeft);
         break;
@@ -520,42 +569,41 @@ void TextDocumentSink::CloseTable() {
                                 : QTextLength(QTextLength::VariableLength, 0));
     tableFormat.setColumnWidthConstraints(widths);
 
-    if (!blockEmpty_)
-        cursor_.insertBlock();
     // Qt lays a table out whole, about a millisecond a row: long tables are cut into parts
     // of kMaxRowsPerTable rows, joined by a block of no height, so that the first paint
-    // lays out only the parts it shows.
-    for (size_t begin = 0; begin < rows_.size(); begin += kMaxRowsPerTable) {
+    // lays out only the parts it shows. A table nested in a cell is laid out with its cell.
+    const size_t step = parts == TableParts::Split ? kMaxRowsPerTable : rows.size();
+    for (size_t begin = 0; begin < rows.size(); begin += step) {
         if (begin > 0) {
             QTextBlockFormat joint;
             joint.setLineHeight(0, QTextBlockFormat::FixedHeight);
-            cursor_.setBlockFormat(joint);
+            cursor.setBlockFormat(joint);
             QTextCharFormat tiny;
             tiny.setProperty(QTextFormat::FontPixelSize, 1);
-            cursor_.setBlockCharFormat(tiny);
+            cursor.setBlockCharFormat(tiny);
         }
-        InsertTablePart(shapes, placement, begin, std::min(rows_.size(), begin + kMaxRowsPerTable),
+        InsertTablePart(cursor, rows, shapes, placement, begin, std::min(rows.size(), begin + step),
                         tableFormat);
     }
-    rows_.clear();
-    blockEmpty_ = true;
 }
 
-RtfCellDef TextDocumentSink::WithRowLines(const RtfCellDef& def, size_t row) const {
+RtfCellDef TextDocumentSink::WithRowLines(const RtfCellDef& def,
+                                          const std::vector<RowContent>& rows, size_t row) {
     // \trbrdrh: the line between rows, above every row but the table's first.
     RtfCellDef out = def;
-    const RtfBorder& between = rows_[row].format.between;
+    const RtfBorder& between = rows[row].format.between;
     if (row > 0 && between.present && !out.top.present)
         out.top = between;
-    if (row + 1 < rows_.size() && between.present && !out.bottom.present)
+    if (row + 1 < rows.size() && between.present && !out.bottom.present)
         out.bottom = between;
     return out;
 }
 
-void TextDocumentSink::InsertTablePart(const std::vector<RtfTableRowShape>& shapes,
+void TextDocumentSink::InsertTablePart(QTextCursor& cursor, std::vector<RowContent>& rows,
+                                       const std::vector<RtfTableRowShape>& shapes,
                                        const RtfTablePlacement& placement, size_t begin, size_t end,
                                        const QTextTableFormat& format) {
-    QTextTable* table = cursor_.insertTable(int(end - begin), placement.columns, format);
+    QTextTable* table = cursor.insertTable(int(end - begin), placement.columns, format);
     for (size_t r = begin; r < end; ++r)
         for (const RtfCellSpan& cell : placement.rows[r])
             if (cell.count > 1)
@@ -566,13 +614,13 @@ void TextDocumentSink::InsertTablePart(const std::vector<RtfTableRowShape>& shap
     for (const RtfVerticalMerge& m : vertical.merges)
         table->mergeCells(int(m.row), m.span.first, int(m.rowCount), m.span.count);
     auto defOf = [&](size_t r, size_t k) -> const RtfCellDef* {
-        const auto& defs = rows_[r].format.cells;
+        const auto& defs = rows[r].format.cells;
         return k < defs.size() ? &defs[k] : nullptr;
     };
     auto joined = [&](size_t r) -> const std::vector<bool>& { return vertical.joined[r - begin]; };
 
     for (size_t r = begin; r < end; ++r) {
-        RowContent& row = rows_[r];
+        RowContent& row = rows[r];
         const auto& cells = placement.rows[r];
         for (size_t c = 0; c < row.cells.size() && !cells.empty(); ++c) {
             // Cells past the last column share it; joined cells add to the one above.
@@ -580,10 +628,11 @@ void TextDocumentSink::InsertTablePart(const std::vector<RtfTableRowShape>& shap
             QTextTableCell tableCell = table->cellAt(int(r - begin), cells[slot].first);
             const RtfCellDef* def = c == slot ? defOf(r, c) : nullptr;
             if (def && !joined(r)[slot])
-                ApplyCellFormat(tableCell, WithRowLines(*def, r), Pixels(rows_[r].format.gap));
+                ApplyCellFormat(tableCell, WithRowLines(*def, rows, r), Pixels(row.format.gap));
             std::vector<Para>& paras = row.cells[c].paras;
-            const bool hasText = std::any_of(paras.begin(), paras.end(),
-                                             [](const Para& p) { return !p.runs.empty(); });
+            const bool hasText = std::any_of(paras.begin(), paras.end(), [](const Para& p) {
+                return !p.runs.empty() || p.table;
+            });
             if (joined(r)[slot] && !hasText)
                 continue;
             QTextCursor at = tableCell.lastCursorPosition();
@@ -592,6 +641,12 @@ void TextDocumentSink::InsertTablePart(const std::vector<RtfTableRowShape>& shap
                 if (!first)
                     at.insertBlock();
                 first = false;
+                if (para.table) {
+                    // A table nested in the cell; what follows it starts the block after it.
+                    InsertTable(at, *para.table, TableParts::Whole);
+                    first = true;
+                    continue;
+                }
                 for (const Run& run : para.runs)
                     at.insertText(run.text, run.format);
                 at.setBlockFormat(para.block);
@@ -605,8 +660,8 @@ void TextDocumentSink::InsertTablePart(const std::vector<RtfTableRowShape>& shap
         for (size_t c = row.cells.size(); c < cells.size(); ++c)
             if (const RtfCellDef* def = defOf(r, c); def && !joined(r)[c])
                 ApplyCellFormat(table->cellAt(int(r - begin), cells[c].first),
-                                WithRowLines(*def, r), Pixels(rows_[r].format.gap));
+                                WithRowLines(*def, rows, r), Pixels(row.format.gap));
     }
-    cursor_ = table->lastCursorPosition();
-    cursor_.movePosition(QTextCursor::NextBlock);
+    cursor = table->lastCursorPosition();
+    cursor.movePosition(QTextCursor::NextBlock);
 }

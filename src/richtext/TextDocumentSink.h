@@ -7,6 +7,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextTableFormat>
+#include <memory>
 #include <vector>
 
 class QTextDocument;
@@ -25,6 +26,7 @@ public:
     static constexpr int kMaxColumns = 64;
     static constexpr size_t kMaxRowsPerTable = 50;
     static constexpr int kMaxPictureSide = 8192; // pixels, as shown
+    static constexpr int kMaxNesting = 16;       // tables in tables; deeper ones join these
 
     // Writes at `cursor`, inside the caller's edit block. `fallbackFamily` is used when
     // the document names no font.
@@ -41,6 +43,8 @@ public:
     void Paragraph(const RtfParaFormat& format, const RtfCharFormat& mark) override;
     void Cell(const RtfParaFormat& format, const RtfCharFormat& mark) override;
     void Row(const RtfRowFormat& row) override;
+    void NestedCell(const RtfParaFormat& format, const RtfCharFormat& mark) override;
+    void NestedRow(const RtfRowFormat& row) override;
     void Finish(const RtfParaFormat& format, const RtfCharFormat& mark) override;
 
 private:
@@ -48,7 +52,9 @@ private:
         QString text;
         QTextCharFormat format;
     };
+    struct RowContent;
     struct Para {
+        std::unique_ptr<std::vector<RowContent>> table; // a nested table instead of text
         std::vector<Run> runs;
         QTextBlockFormat block;
         QTextCharFormat mark;
@@ -62,16 +68,29 @@ private:
         std::vector<CellContent> cells;
         RtfRowFormat format;
     };
+    // A table being gathered: the outermost one, or one nested in its current cell.
+    struct Level {
+        std::vector<RowContent> rows;
+        RowContent row;
+        CellContent cell;
+    };
+    enum class TableParts { Split, Whole };
 
     const QTextCharFormat& CharFormat(const RtfCharFormat& format);
     const QTextBlockFormat& BlockFormat(const RtfParaFormat& format);
     void Insert(const QString& text, const QTextCharFormat& format);
     void EndBoxedParagraph(const RtfParaFormat& format, const RtfCharFormat& mark);
-    RtfCellDef WithRowLines(const RtfCellDef& def, size_t row) const;
+    static RtfCellDef WithRowLines(const RtfCellDef& def, const std::vector<RowContent>& rows,
+                                   size_t row);
+    CellContent& CellAt(int depth); // the current cell of that table level, 1 the outermost
     void EndTableParagraph(const RtfParaFormat& format, const RtfCharFormat& mark);
-    void EndTableCell();
+    void EndTableCell(Level& level);
+    void EndTableRow(Level& level, const RtfRowFormat* format); // nullptr: a row cut short
+    void CloseNestedTable();
     void CloseTable();
-    void InsertTablePart(const std::vector<RtfTableRowShape>& shapes,
+    void InsertTable(QTextCursor& cursor, std::vector<RowContent>& rows, TableParts parts);
+    void InsertTablePart(QTextCursor& cursor, std::vector<RowContent>& rows,
+                         const std::vector<RtfTableRowShape>& shapes,
                          const RtfTablePlacement& placement, size_t begin, size_t end,
                          const QTextTableFormat& format);
 
@@ -89,9 +108,7 @@ private:
     QTextBlock lastFlowBlock_;
 
     bool inTable_ = false;
-    std::vector<RowContent> rows_;
-    RowContent row_;
-    CellContent cell_;
+    std::vector<Level> levels_ = std::vector<Level>(1);
     Para para_;
 
     std::vector<std::pair<RtfCharFormat, QTextCharFormat>> charCache_;

@@ -96,6 +96,14 @@ std::vector<QTextTable*> Tables(const QTextDocument& doc) {
     return out;
 }
 
+std::vector<QTextTable*> NestedTables(QTextFrame* frame) {
+    std::vector<QTextTable*> out;
+    for (QTextFrame* f : frame->childFrames())
+        if (auto* t = qobject_cast<QTextTable*>(f))
+            out.push_back(t);
+    return out;
+}
+
 QString CellText(QTextTable* table, int row, int column) {
     const QTextTableCell cell = table->cellAt(row, column);
     QTextCursor c = cell.firstCursorPosition();
@@ -312,7 +320,16 @@ TEST(RtfDocument, TableWithWidthsSpansAndBorders) {
     EXPECT_EQ(CellText(t, 1, 0), u"b1"_s);
     EXPECT_EQ(CellText(t, 1, 2), u"b2"_s);
     EXPECT_EQ(CellText(t, 2, 0), u"c1"_s);
-    EXPECT_EQ(CellText(t, 2, 1), u"n1\u2029n2\u2029"_s); // the nested row, in order
+    // The nested row is a table of its own in its cell.
+    const auto nested = NestedTables(t);
+    ASSERT_EQ(nested.size(), 1u);
+    EXPECT_EQ(nested[0]->rows(), 1);
+    ASSERT_EQ(nested[0]->columns(), 2);
+    EXPECT_EQ(CellText(nested[0], 0, 0), u"n1"_s);
+    EXPECT_EQ(CellText(nested[0], 0, 1), u"n2"_s);
+    EXPECT_DOUBLE_EQ(nested[0]->format().columnWidthConstraints()[1].rawValue(), 500 / 15.0);
+    EXPECT_TRUE(t->cellAt(2, 1).firstPosition() <= nested[0]->firstPosition() &&
+                nested[0]->lastPosition() <= t->cellAt(2, 1).lastPosition());
     EXPECT_EQ(CellText(t, 2, 2), u"c3"_s);
     EXPECT_EQ(FormatOf(*doc, u"a2"_s).fontWeight(), QFont::Bold);
 
@@ -326,6 +343,28 @@ TEST(RtfDocument, TableWithWidthsSpansAndBorders) {
     const QStringList blocks = Blocks(*doc);
     EXPECT_EQ(blocks.first(), u"before"_s);
     EXPECT_TRUE(blocks.contains(u"after"_s));
+}
+
+TEST(RtfDocument, TablesNestThreeDeep) {
+    const auto doc = Load(Fixture("nested_tables.rtf"));
+    const auto tables = Tables(*doc);
+    ASSERT_EQ(tables.size(), 1u);
+    QTextTable* outer = tables[0];
+    ASSERT_EQ(outer->rows(), 1);
+    ASSERT_EQ(outer->columns(), 2);
+    EXPECT_EQ(CellText(outer, 0, 0), u"outer"_s);
+    EXPECT_TRUE(CellText(outer, 0, 1).endsWith(u"after"_s)); // after the nested table
+    const auto second = NestedTables(outer);
+    ASSERT_EQ(second.size(), 1u);
+    ASSERT_EQ(second[0]->rows(), 2); // the row written inside \\nesttableprops too
+    EXPECT_EQ(CellText(second[0], 0, 0), u"in a"_s);
+    EXPECT_EQ(CellText(second[0], 1, 0), u"written inside"_s);
+    EXPECT_EQ(second[0]->cellAt(1, 0).columnSpan(), 2);
+    const auto third = NestedTables(second[0]);
+    ASSERT_EQ(third.size(), 1u);
+    EXPECT_EQ(CellText(third[0], 0, 0), u"deep"_s);
+    EXPECT_TRUE(second[0]->cellAt(0, 1).firstPosition() <= third[0]->firstPosition());
+    EXPECT_TRUE(Blocks(*doc).contains(u"end"_s));
 }
 
 TEST(RtfDocument, VerticalMergesShadingAndAlignment) {

@@ -117,6 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"old-style numbering without pntext", Fixture("old_numbering.rtf"),
                  u"•\tapple\n•\tpear\n1.\tone\n2.\ttwo\n(iii)\t three\nplain\nA.\t A item\n"
                  u"9.\t given\n"_s},
+        TextCase{"nested tables", Fixture("nested_tables.rtf"),
+                 u"outer|in a[c]deep[c][r][c][r]written inside[c][r]after|#end\n"_s},
         TextCase{"lists and unicode", Fixture("lists_unicode.rtf"),
                  u"•\tfirst\n1.\tsecond\nЯБ"_s + QString::fromUtf8("\xF0\x9F\x98\x80") +
                      u" end\n"_s}));
@@ -416,7 +418,8 @@ TEST(ReaderParagraphs, TheLastParagraphNeedsNoPar) {
 
 TEST(ReaderTables, RowsCellsAndTheirDefinitions) {
     const ReadResult r = ReadRtf(Fixture("word_table.rtf"));
-    EXPECT_EQ(r.sink.Flat(), u"before\na1|a2|a3\nsecond line|#b1|b2|#c1|n1\nn2\n|c3|#after\n"_s);
+    EXPECT_EQ(r.sink.Flat(),
+              u"before\na1|a2|a3\nsecond line|#b1|b2|#c1|n1[c]n2[c][r]|c3|#after\n"_s);
     const auto rows = r.sink.Of(Kind::Row);
     ASSERT_EQ(rows.size(), 3u);
     const RtfRowFormat& first = rows[0]->row;
@@ -450,6 +453,24 @@ TEST(ReaderTables, InnerRowLinesAreBetweenRowsAndBetweenCells) {
     EXPECT_FALSE(row.cells[0].top.present);
     EXPECT_TRUE(row.cells[1].left.present);
     EXPECT_EQ(row.cells[1].left.style, RtfBorder::Style::Dashed);
+}
+
+TEST(ReaderTables, NestedRowsHaveTheirOwnDefinitionAndDepth) {
+    const ReadResult r = ReadRtf(Fixture("nested_tables.rtf"));
+    const auto nested = r.sink.Of(Kind::NestedRow);
+    ASSERT_EQ(nested.size(), 3u);
+    EXPECT_EQ(nested[0]->row.cells.size(), 1u);
+    EXPECT_EQ(nested[1]->row.cells.size(), 2u);
+    EXPECT_EQ(nested[1]->row.cells[1].edge, 2000);
+    const auto cells = r.sink.Of(Kind::NestedCell);
+    ASSERT_EQ(cells.size(), 4u);
+    EXPECT_EQ(cells[0]->para.tableDepth, 2);
+    EXPECT_EQ(cells[1]->para.tableDepth, 3);
+    // The outer row's definition is its own, whatever the nested ones said.
+    const auto rows = r.sink.Of(Kind::Row);
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows[0]->row.cells.size(), 2u);
+    EXPECT_EQ(rows[0]->row.cells[1].edge, 6000);
 }
 
 TEST(ReaderTables, CellBordersFromTheRowAndTheCell) {
