@@ -108,6 +108,7 @@ void RtfReader::BeginNote() {
     mainInTable_ = sinkInTable_;
     contextKnown_ = false;
     out_ = &notes_;
+    contentStarted_ = false;
     State().inNote = true;
     currentNote_ = ++noteCount_;
 }
@@ -116,6 +117,7 @@ void RtfReader::EndNote(const RtfGroupState& closed) {
     FlushText();
     notes_.EndNote(closed.para.format, Resolve(closed.chr));
     out_ = &sink_;
+    contentStarted_ = false;
     contextKnown_ = mainContextKnown_;
     sinkInTable_ = mainInTable_;
 }
@@ -172,7 +174,8 @@ void RtfReader::EndDestination(const RtfGroupState& closed, const RtfGroupState&
             FlushText();
             EnsureContext(parent.para.InTable());
             const bool shown = out_->Picture(*picture, Resolve(parent.chr));
-            paragraphOpen_ = paragraphOpen_ || out_ == &sink_;
+            if (out_ == &sink_)
+                paragraphOpen_ = true;
             if (shown && closed.inShpPict)
                 shpPictShown_ = true;
             if (shown && parent.dest == Dest::Shape)
@@ -480,6 +483,7 @@ void RtfReader::HandleBreak(const RtfWordUse& use) {
         EnsureContext(true);
         out_->Row(table_.Row());
         paragraphOpen_ = paragraphOpen_ && out_ != &sink_;
+        contentStarted_ = false;
         break;
     default:
         break;
@@ -647,15 +651,22 @@ bool RtfReader::PrepareText() {
         textProps_ = state.chr;
     }
     shpPictShown_ = false;
-    paragraphOpen_ = paragraphOpen_ || out_ == &sink_;
+    if (!contentStarted_)
+        StartContent();
+    return true;
+}
+
+void RtfReader::StartContent() {
+    contentStarted_ = true;
+    if (out_ == &sink_)
+        paragraphOpen_ = true;
+    const RtfGroupState& state = State();
     if (state.para.numbering >= 0 && !markerDone_ && !listTextSeen_) {
         // Numbering without the writer's own marker: the reader makes it.
         markerDone_ = true;
-        const int cp = state.codePage;
         for (QChar c : numbering_.Marker(state.para.numbering))
-            text_.AppendChar(c.unicode(), cp);
+            text_.AppendChar(c.unicode(), state.codePage);
     }
-    return true;
 }
 
 void RtfReader::AppendChar(char16_t c) {
@@ -692,6 +703,7 @@ void RtfReader::EndParagraph() {
 }
 
 void RtfReader::ParagraphEnded() {
+    contentStarted_ = false;
     numbering_.EndParagraph(State().para.numbering);
     listTextSeen_ = false;
     markerDone_ = false;

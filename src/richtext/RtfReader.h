@@ -65,8 +65,9 @@ private:
     void HandleByte(unsigned char byte);
     void HandleBinary(QByteArrayView bytes);
 
-    bool ConsumeSkip(); // true when this character is a \u fallback to drop
-    bool PrepareText(); // false when text is not shown here
+    bool ConsumeSkip();  // true when this character is a \u fallback to drop
+    bool PrepareText();  // false when text is not shown here
+    void StartContent(); // the paragraph's first text: its marker, when the reader makes it
     void AppendChar(char16_t c);
     void FlushText();
     void EnsureContext(bool inTable);
@@ -98,8 +99,9 @@ private:
     RtfTableDefinition table_;
     RtfTableDefinition nestedTable_; // the row of a table nested in a cell, at any depth
     RtfOldNumbering numbering_;
-    bool listTextSeen_ = false; // the paragraph gives its marker (\pntext, \listtext)
-    bool markerDone_ = false;   // or has had one generated
+    bool listTextSeen_ = false;   // the paragraph gives its marker (\pntext, \listtext)
+    bool markerDone_ = false;     // or has had one generated
+    bool contentStarted_ = false; // the paragraph has had text since it began
 
     RtfTextBuffer text_; // text not yet handed to the sink
     RtfCharProps textProps_;
