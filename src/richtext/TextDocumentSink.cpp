@@ -346,7 +346,7 @@ void TextDocumentSink::Paragraph(const RtfParaFormat& format, const RtfCharForma
         EndTableParagraph(format, mark);
         return;
     }
-    if (!format.box.IsEmpty()) {
+    if (!format.box.IsEmpty() && boxedParagraphs_ < kMaxBoxedParagraphs) {
         EndBoxedParagraph(format, mark);
         return;
     }
@@ -383,6 +383,7 @@ void TextDocumentSink::EndBoxedParagraph(const RtfParaFormat& format, const RtfC
     // The paragraph's text is already in the flow: it moves into the box, which the
     // paragraphs before it with the same borders and shading opened.
     lastFlowValid_ = false;
+    ++boxedParagraphs_;
     QTextCursor content = cursor_;
     content.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
     const QTextDocumentFragment fragment = content.selection();
@@ -513,7 +514,7 @@ void TextDocumentSink::Finish(const RtfParaFormat& format, const RtfCharFormat& 
             EndTableParagraph(format, mark);
         CloseTable();
     }
-    if (!format.box.IsEmpty() && !blockEmpty_) {
+    if (!format.box.IsEmpty() && !blockEmpty_ && boxedParagraphs_ < kMaxBoxedParagraphs) {
         EndBoxedParagraph(format, mark);
         return;
     }

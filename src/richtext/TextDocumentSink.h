@@ -27,6 +27,9 @@ public:
     static constexpr size_t kMaxRowsPerTable = 50;
     static constexpr int kMaxPictureSide = 8192; // pixels, as shown
     static constexpr int kMaxNesting = 16;       // tables in tables; deeper ones join these
+    // Moving a paragraph into its box costs tens of microseconds; past this many the
+    // paragraphs keep their text and formats but go without borders and shading.
+    static constexpr int kMaxBoxedParagraphs = 5000;
 
     // Writes at `cursor`, inside the caller's edit block. `fallbackFamily` is used when
     // the document names no font.
@@ -101,6 +104,7 @@ private:
     int pictureCount_ = 0;
     QTextTable* box_ = nullptr; // the paragraph box the last paragraph went into
     RtfParaBox boxKey_;
+    int boxedParagraphs_ = 0;
     // The last paragraph of the flow, for \contextualspace.
     bool lastFlowValid_ = false;
     int lastFlowStyle_ = 0;

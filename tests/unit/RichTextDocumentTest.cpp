@@ -1,6 +1,7 @@
 // Loading documents: the RTF document as QTextDocument, the plain-text attempt, failures.
 #include "base/Exception.h"
 #include "richtext/DocumentLoader.h"
+#include "richtext/TextDocumentSink.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
@@ -417,6 +418,21 @@ TEST(RtfDocument, ParagraphBoxesAndRules) {
     const QTextTableCellFormat pink = tables[2]->cellAt(0, 0).format().toTableCellFormat();
     EXPECT_EQ(pink.topBorderStyle(), QTextFrameFormat::BorderStyle_Dotted);
     EXPECT_EQ(pink.background().color(), QColor(255, 204, 204));
+}
+
+TEST(RtfDocument, PastTheBoundParagraphsKeepTheirTextWithoutABox) {
+    QByteArray rtf = "{\\rtf1\\pard\\box\\brdrs ";
+    const int count = TextDocumentSink::kMaxBoxedParagraphs + 2;
+    for (int i = 0; i < count; ++i)
+        rtf += "p" + QByteArray::number(i) + "\\par ";
+    const auto doc = Load(rtf + "}");
+    const auto tables = Tables(*doc);
+    ASSERT_EQ(tables.size(), 1u);
+    const QString last = u"p"_s + QString::number(count - 1);
+    const QTextBlock block = BlockWith(*doc, last);
+    ASSERT_TRUE(block.isValid());
+    EXPECT_GT(block.position(), tables[0]->lastPosition()); // in the flow, after the box
+    EXPECT_LT(BlockWith(*doc, u"p0"_s).position(), tables[0]->lastPosition());
 }
 
 TEST(RtfDocument, NotesFollowTheTextAfterAShortRule) {
