@@ -303,8 +303,10 @@ void RtfReader::HandleWord(const RtfToken& token, RtfTokenizer& tokenizer) {
     case RtfConcern::Paragraph:
         if (state.ShowsDocumentWords()) {
             state.ApplyParagraph(use);
-            if (use.word == RtfWord::Pard)
+            if (use.word == RtfWord::Pard) {
                 table_.EndBorder();
+                nestedTable_.EndBorder();
+            }
             if (state.anchorItap >= 0) {
                 state.para.itap = state.anchorItap;
                 state.para.inTable = state.anchorInTable;
