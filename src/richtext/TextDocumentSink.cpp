@@ -119,6 +119,7 @@ QTextTableFormat BoxTableFormat(const RtfParaFormat& format) {
     f.setCellSpacing(0);
     f.setCellPadding(0);
     f.setMargin(0);
+    f.setTopMargin(Pixels(format.spaceBefore)); // the first paragraph's space is outside
     f.setLeftMargin(std::max(0.0, Pixels(format.leftIndent)));
     f.setRightMargin(std::max(0.0, Pixels(format.rightIndent)));
     f.setWidth(format.box.width > 0
@@ -389,10 +390,15 @@ void TextDocumentSink::EndBoxedParagraph(const RtfParaFormat& format, const RtfC
     const QTextDocumentFragment fragment = content.selection();
     content.removeSelectedText();
     QTextCursor at;
+    RtfParaFormat inner = format;
+    inner.leftIndent = 0;
+    inner.rightIndent = 0;
+    inner.box = RtfParaBox{};
     if (box_ && format.box == boxKey_) {
         at = box_->cellAt(0, 0).lastCursorPosition();
         at.insertBlock();
     } else {
+        inner.spaceBefore = 0;
         box_ = cursor_.insertTable(1, 1, BoxTableFormat(format));
         boxKey_ = format.box;
         ApplyBoxCell(box_->cellAt(0, 0), format.box);
@@ -400,10 +406,6 @@ void TextDocumentSink::EndBoxedParagraph(const RtfParaFormat& format, const RtfC
     }
     if (!fragment.isEmpty())
         at.insertFragment(fragment);
-    RtfParaFormat inner = format;
-    inner.leftIndent = 0;
-    inner.rightIndent = 0;
-    inner.box = RtfParaBox{};
     at.setBlockFormat(BlockFormat(inner));
     // A cell's first block keeps its mark format where the cell keeps its own: merged.
     if (blockEmpty_)

@@ -449,6 +449,7 @@ TEST(RtfDocument, NotesFollowTheTextAfterAShortRule) {
     const QTextLength width = tables[1]->format().width();
     EXPECT_EQ(width.type(), QTextLength::FixedLength);
     EXPECT_DOUBLE_EQ(width.rawValue(), 192.0);
+    EXPECT_DOUBLE_EQ(tables[1]->format().topMargin(), 16.0); // the space above, outside the rule
 }
 
 TEST(RtfDocument, RowLinesBetweenRowsOnly) {
