@@ -190,6 +190,9 @@ enum class RtfWord {
     PicGoalHeight,
     PicScaleX,
     PicScaleY,
+    BitmapBitsPerPixel,
+    BitmapPlanes,
+    BitmapWidthBytes,
 };
 
 struct RtfWordInfo {

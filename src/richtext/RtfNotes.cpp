@@ -1,5 +1,7 @@
 #include "richtext/RtfNotes.h"
 
+#include "richtext/RtfPictureDestination.h"
+
 void RtfNotes::Text(QStringView text, const RtfCharFormat& format) {
     Event e;
     e.kind = Event::Kind::Text;
@@ -49,7 +51,9 @@ void RtfNotes::Replay(RtfSink& sink) const {
             sink.Text(e.text, e.format);
             break;
         case Event::Kind::Picture:
-            sink.Picture(e.picture, e.format);
+            // A picture that cannot be shown leaves its frame, as in the text.
+            if (!sink.Picture(e.picture, e.format))
+                sink.Picture(RtfPictureDestination::FrameOf(e.picture), e.format);
             break;
         case Event::Kind::Paragraph:
             sink.Paragraph(e.para, e.format);

@@ -82,6 +82,8 @@ private:
     const QTextCharFormat& CharFormat(const RtfCharFormat& format);
     const QTextBlockFormat& BlockFormat(const RtfParaFormat& format);
     void Insert(const QString& text, const QTextCharFormat& format);
+    // A picture among the document's resources, shown at width x height pixels.
+    void InsertImage(const QImage& image, qreal width, qreal height, const RtfCharFormat& format);
     void EndBoxedParagraph(const RtfParaFormat& format, const RtfCharFormat& mark);
     static RtfCellDef WithRowLines(const RtfCellDef& def, const std::vector<RowContent>& rows,
                                    size_t row);
