@@ -10,7 +10,6 @@ int CodePageForCharset(int charset) {
         return 1252; // ANSI
     case 2:
         return kOtherSymbolFontCodePage; // the Symbol font itself gets 42, by name
-        return 1252;                     // Symbol: no table of its own, bytes read as Latin
     case 77:
         return 10000; // Mac Roman
     case 78:
