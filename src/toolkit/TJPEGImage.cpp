@@ -6,14 +6,24 @@
 
 TJPEGImage::TJPEGImage(QWidget* parent) : QWidget(parent) {}
 
+QImage TJPEGImage::ReadPicture(const QString& fileName, const TJPEGSettings& settings) {
+    const QByteArray bytes = ReadWholeFile(fileName, kJpegMaxFileBytes);
+    if (bytes.isEmpty())
+        return {};
+    return DecodeJpeg(bytes, settings);
+}
+
 void TJPEGImage::setFileName(const QString& fileName) {
+    LoadFileWith(fileName, [&] { return ReadPicture(fileName, *this); });
+}
+
+void TJPEGImage::LoadFileWith(const QString& fileName, const std::function<QImage()>& read) {
     fileName_ = fileName;
     if (fileName.isEmpty())
         return;
-    const QByteArray bytes = ReadWholeFile(fileName, kJpegMaxFileBytes);
-    if (bytes.isEmpty())
+    QImage decoded = read();
+    if (decoded.isNull())
         return;
-    QImage decoded = DecodeJpeg(bytes, *this);
     // Only a complete picture gets this far: the old one is replaced, never half-drawn.
     picture_ = std::move(decoded);
     pixmap_ = QPixmap();
