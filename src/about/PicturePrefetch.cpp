@@ -95,6 +95,11 @@ void PicturePrefetch::Start(const QString& path, const TJPEGSettings& settings) 
                               })});
 }
 
+void PicturePrefetch::WaitUntilRead() {
+    if (pending())
+        pending()->outcome.wait();
+}
+
 QImage PicturePrefetch::Read(const QString& path, const TJPEGSettings& settings) {
     std::optional<Pending> taken;
     taken.swap(pending());

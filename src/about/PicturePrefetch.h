@@ -17,6 +17,9 @@ public:
     // Starts reading and decoding path with the settings on a worker thread.
     static void Start(const QString& path, const TJPEGSettings& settings);
 
+    // Waits until the read ahead, if one is pending, has finished; it stays pending.
+    static void WaitUntilRead();
+
     // The picture of path, as TJPEGImage::ReadPicture gives it: the prefetched one (waiting
     // for it if need be) when it was read from path with these settings and the file has not
     // changed since; otherwise the file is read now. A prefetched failure is thrown as it
