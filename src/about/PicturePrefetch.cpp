@@ -24,10 +24,10 @@ struct FileStamp {
     timespec modified{};
     timespec changed{};
 
-    static FileStamp Of(const QString& path) {
+    static FileStamp Of(const FilePath& path) {
         FileStamp stamp;
         struct stat st {};
-        if (::stat(path.toUtf8().constData(), &st) != 0)
+        if (::stat(path.Native().constData(), &st) != 0)
             return stamp;
         stamp.exists = true;
         stamp.device = st.st_dev;
@@ -62,7 +62,7 @@ struct Outcome {
 };
 
 struct Pending {
-    QString path;
+    FilePath path;
     TJPEGSettings settings;
     std::future<Outcome> outcome;
 };
@@ -78,10 +78,10 @@ std::optional<Pending>& pending() {
 
 void PicturePrefetch::StartForAboutBox() {
     // The About box's layout applies the default decoding settings; Read checks them.
-    Start(ContentPath(LayoutText(AboutBoxLayout::PictureFile)), TJPEGSettings{});
+    Start(FindContentPath(LayoutText(AboutBoxLayout::PictureFile)), TJPEGSettings{});
 }
 
-void PicturePrefetch::Start(const QString& path, const TJPEGSettings& settings) {
+void PicturePrefetch::Start(const FilePath& path, const TJPEGSettings& settings) {
     pending().reset();
     pending().emplace(Pending{path, settings, std::async(std::launch::async, [path, settings] {
                                   Outcome outcome;
@@ -100,7 +100,7 @@ void PicturePrefetch::WaitUntilRead() {
         pending()->outcome.wait();
 }
 
-QImage PicturePrefetch::Read(const QString& path, const TJPEGSettings& settings) {
+QImage PicturePrefetch::Read(const FilePath& path, const TJPEGSettings& settings) {
     std::optional<Pending> taken;
     taken.swap(pending());
     if (taken && taken->path == path && sameSettings(taken->settings, settings)) {

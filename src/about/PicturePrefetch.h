@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/FilePath.h"
 #include "jpeg/JpegDecoder.h"
 
 #include <QImage>
-#include <QString>
 
 // The About box's picture read and decoded on a worker thread, started as soon as the
 // program folder is known, so that the decoding runs while the windows are being built.
@@ -15,7 +15,7 @@ public:
     // the About box's decoding settings. A read still pending is waited for and dropped.
     static void StartForAboutBox();
     // Starts reading and decoding path with the settings on a worker thread.
-    static void Start(const QString& path, const TJPEGSettings& settings);
+    static void Start(const FilePath& path, const TJPEGSettings& settings);
 
     // Waits until the read ahead, if one is pending, has finished; it stays pending.
     static void WaitUntilRead();
@@ -24,5 +24,5 @@ public:
     // for it if need be) when it was read from path with these settings and the file has not
     // changed since; otherwise the file is read now. A prefetched failure is thrown as it
     // was met. Either way the prefetched read is used up.
-    static QImage Read(const QString& path, const TJPEGSettings& settings);
+    static QImage Read(const FilePath& path, const TJPEGSettings& settings);
 };

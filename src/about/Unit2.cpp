@@ -102,6 +102,6 @@ TAboutBox::TAboutBox() : TForm(TBorderStyle::Dialog, L::ClientSize) {
 void TAboutBox::FormCreate() {
     // The picture was most likely read and decoded on a worker thread while the windows
     // were built; its failures come up here all the same.
-    const QString path = ContentPath(LayoutText(L::PictureFile));
+    const FilePath path = FindContentPath(LayoutText(L::PictureFile));
     JPEGImage1->LoadFileWith(path, [&] { return PicturePrefetch::Read(path, *JPEGImage1); });
 }

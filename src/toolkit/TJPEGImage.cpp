@@ -6,20 +6,20 @@
 
 TJPEGImage::TJPEGImage(QWidget* parent) : QWidget(parent) {}
 
-QImage TJPEGImage::ReadPicture(const QString& fileName, const TJPEGSettings& settings) {
+QImage TJPEGImage::ReadPicture(const FilePath& fileName, const TJPEGSettings& settings) {
     const QByteArray bytes = ReadWholeFile(fileName, kJpegMaxFileBytes);
     if (bytes.isEmpty())
         return {};
     return DecodeJpeg(bytes, settings);
 }
 
-void TJPEGImage::setFileName(const QString& fileName) {
+void TJPEGImage::setFileName(const FilePath& fileName) {
     LoadFileWith(fileName, [&] { return ReadPicture(fileName, *this); });
 }
 
-void TJPEGImage::LoadFileWith(const QString& fileName, const std::function<QImage()>& read) {
+void TJPEGImage::LoadFileWith(const FilePath& fileName, const std::function<QImage()>& read) {
     fileName_ = fileName;
-    if (fileName.isEmpty())
+    if (fileName.IsEmpty())
         return;
     QImage decoded = read();
     if (decoded.isNull())

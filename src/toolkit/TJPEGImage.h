@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FilePath.h"
 #include "jpeg/JpegDecoder.h"
 
 #include <QImage>
@@ -21,17 +22,17 @@ public:
     // A non-empty name reads the whole file and decodes it before returning. An empty file
     // leaves the control as it is, without a message. A failure (EFOpenError, EReadError,
     // EJPEGException) also leaves the picture as it was. An empty name reads nothing.
-    void setFileName(const QString& fileName);
-    const QString& fileName() const { return fileName_; }
+    void setFileName(const FilePath& fileName);
+    const FilePath& fileName() const { return fileName_; }
 
     // As setFileName, with read producing the decoded picture (a null one for an empty file)
     // or throwing as setFileName would: the file may have been read and decoded elsewhere.
-    void LoadFileWith(const QString& fileName, const std::function<QImage()>& read);
+    void LoadFileWith(const FilePath& fileName, const std::function<QImage()>& read);
 
     // Reads the whole file and decodes it with the settings; a null picture for an empty
     // file. Throws EFOpenError, EReadError or EJPEGException. Touches no widget, so it may
     // run on any thread.
-    static QImage ReadPicture(const QString& fileName, const TJPEGSettings& settings);
+    static QImage ReadPicture(const FilePath& fileName, const TJPEGSettings& settings);
 
     // On: the control takes the picture's size, its top-left corner staying where it is.
     void setAutoSize(bool on);
@@ -54,7 +55,7 @@ protected:
 private:
     void fitToPicture();
 
-    QString fileName_;
+    FilePath fileName_;
     QImage picture_;
     QPixmap pixmap_; // picture_ converted for the screen at the first paint
     bool autoSize_ = false;
