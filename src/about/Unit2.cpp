@@ -1,5 +1,6 @@
 #include "about/Unit2.h"
 
+#include "about/PicturePrefetch.h"
 #include "course/ProgramFolder.h"
 #include "forms/AboutBoxLayout.h"
 #include "toolkit/Application.h"
@@ -29,5 +30,8 @@ TAboutBox::TAboutBox() : TForm(L::AboutBox) {
 }
 
 void TAboutBox::FormCreate() {
-    JPEGImage1->SetFileName(FindContentPath(QString::fromUtf16(L::PictureFile)));
+    // The picture was most likely read and decoded on a worker thread while the windows
+    // were built; its failures come up here all the same.
+    const FilePath path = FindContentPath(QString::fromUtf16(L::PictureFile));
+    JPEGImage1->LoadFileWith(path, [&] { return PicturePrefetch::Read(path, *JPEGImage1); });
 }
