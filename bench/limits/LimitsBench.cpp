@@ -28,6 +28,7 @@ namespace {
 constexpr int kGiveUpSeconds = 60;
 
 QElapsedTimer Clock;
+double LoadedMs = -1; // the document built, before the text area lays it out
 
 long PeakKb() {
     rusage usage{};
@@ -36,8 +37,8 @@ long PeakKb() {
 }
 
 void Report(const char* outcome, const QString& message) {
-    std::printf("outcome=%s ms=%.1f maxrss_kb=%ld message=\"%s\"\n", outcome,
-                Clock.nsecsElapsed() / 1e6, PeakKb(), qPrintable(message));
+    std::printf("outcome=%s ms=%.1f loaded_ms=%.1f maxrss_kb=%ld message=\"%s\"\n", outcome,
+                Clock.nsecsElapsed() / 1e6, LoadedMs, PeakKb(), qPrintable(message));
     std::fflush(stdout);
 }
 
@@ -74,6 +75,7 @@ int Document(const QString& path) {
         Report("refused", e.Message());
         return 0;
     }
+    LoadedMs = Clock.nsecsElapsed() / 1e6;
     edit.loaded = true;
     edit.show();
     qApp->exec();

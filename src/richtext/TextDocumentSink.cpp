@@ -81,7 +81,16 @@ void ApplyCellFormat(QTextTableCell cell, const RtfCellDef& def, qreal gap) {
 
 TextDocumentSink::TextDocumentSink(QTextDocument& document, const QTextCursor& cursor,
                                    const QString& fallbackFamily)
-    : document_(document), cursor_(cursor), fallbackFamily_(fallbackFamily) {}
+    : document_(document), cursor_(cursor), fallbackFamily_(fallbackFamily) {
+    SyncWithCursor();
+}
+
+void TextDocumentSink::SyncWithCursor() {
+    blockShown_ = cursor_.blockFormat();
+    lastChar_ = cursor_.charFormat();
+    endHeld_ = false;
+    blockEmpty_ = cursor_.block().length() <= 1;
+}
 
 void TextDocumentSink::SetDefaultTab(int twips) {
     QTextOption option = document_.defaultTextOption();
@@ -208,23 +217,90 @@ const QTextBlockFormat& TextDocumentSink::BlockFormat(const RtfParaFormat& forma
     return block_;
 }
 
+// Every paragraph's runs are gathered until its end, in a table or not: QTextDocument spends
+// microseconds on each insertion, and a paragraph's end decides where its text goes.
 void TextDocumentSink::Insert(const QString& text, const QTextCharFormat& format) {
-    if (inTable_) {
-        if (!para_.runs.empty() && para_.runs.back().format == format)
-            para_.runs.back().text += text;
-        else
-            para_.runs.push_back({text, format});
+    if (!para_.runs.empty() && para_.runs.back().format == format)
+        para_.runs.back().text += text;
+    else
+        para_.runs.push_back({text, format});
+}
+
+namespace {
+
+// The character format a block or a line end takes from the character before it: never an
+// object's (a line separator in a picture's format would show as the picture).
+QTextCharFormat WithoutObject(const QTextCharFormat& format) {
+    if (format.objectType() == QTextFormat::NoObject)
+        return format;
+    QTextCharFormat plain = format;
+    plain.clearProperty(QTextFormat::ObjectType);
+    return plain;
+}
+
+// A block whose lines all look alike whether they are separate blocks or lines of one:
+// nothing above or below it and no first-line indent or page break of its own. (Qt neither
+// justifies a line that a line separator ends.)
+bool LinesLookLikeBlocks(const QTextBlockFormat& format) {
+    return format.topMargin() == 0 && format.bottomMargin() == 0 && format.textIndent() == 0 &&
+           format.pageBreakPolicy() == QTextFormat::PageBreak_Auto;
+}
+
+} // namespace
+
+// Text of one format goes in at once, across the lines of a block too.
+void TextDocumentSink::Write(const QString& text, const QTextCharFormat& format) {
+    if (!unwritten_.isEmpty() && !(format == unwrittenFormat_))
+        FlushText();
+    if (unwritten_.isEmpty())
+        unwrittenFormat_ = format;
+    unwritten_ += text;
+}
+
+void TextDocumentSink::FlushText() {
+    if (unwritten_.isEmpty())
         return;
+    cursor_.insertText(unwritten_, unwrittenFormat_);
+    unwritten_.clear();
+}
+
+void TextDocumentSink::WriteRuns() {
+    for (const Run& run : para_.runs) {
+        Write(run.text, run.format);
+        lastChar_ = run.format;
+        blockEmpty_ = false;
     }
-    cursor_.insertText(text, format);
-    blockEmpty_ = false;
+    para_.runs.clear();
+}
+
+void TextDocumentSink::EndHeldParagraph() {
+    if (!endHeld_)
+        return;
+    FlushText();
+    lastChar_ = WithoutObject(lastChar_);
+    cursor_.insertBlock(blockShown_, lastChar_);
+    ++blocks_;
+    endHeld_ = false;
+    blockEmpty_ = true;
+}
+
+void TextDocumentSink::EnterTable() {
+    if (inTable_)
+        return;
+    // Text before the table that no paragraph end closed stays a block of its own.
+    if (!para_.runs.empty()) {
+        EndHeldParagraph();
+        WriteRuns();
+        FlushText();
+    }
+    inTable_ = true;
 }
 
 void TextDocumentSink::TableContext(bool inTable) {
     if (inTable == inTable_)
         return;
     if (inTable) {
-        inTable_ = true;
+        EnterTable();
         return;
     }
     CloseTable();
@@ -272,11 +348,50 @@ void TextDocumentSink::Paragraph(const RtfParaFormat& format, const RtfCharForma
         EndTableParagraph(format, mark);
         return;
     }
-    cursor_.setBlockFormat(BlockFormat(format));
-    if (blockEmpty_)
-        cursor_.setBlockCharFormat(CharFormat(mark));
-    cursor_.insertBlock();
-    blockEmpty_ = true;
+    const QTextBlockFormat& block = BlockFormat(format);
+    const QTextCharFormat& markFormat = CharFormat(mark);
+    const bool empty = para_.runs.empty();
+    if (endHeld_ && blocks_ >= kOneBlockPerParagraphLimit && linesInBlock_ < kParagraphsPerBlock &&
+        block == blockShown_ && LinesLookLikeBlocks(block)) {
+        // Past kOneBlockPerParagraphLimit blocks, paragraphs of one look share a block, each a
+        // line of it ended by a line separator: the same lines and the same text to copy.
+        Write(QString(QChar::LineSeparator), heldSeparator_);
+        endHeld_ = false;
+        ++linesInBlock_;
+    } else {
+        StartParagraph(block, empty ? markFormat : lastChar_);
+        linesInBlock_ = 1;
+    }
+    WriteRuns();
+    // The paragraph's end comes with the next paragraph, which decides its kind. An empty
+    // paragraph is as high as its mark; a line end takes the format of the text before it.
+    heldSeparator_ = empty ? markFormat : WithoutObject(lastChar_);
+    lastChar_ = heldSeparator_;
+    endHeld_ = true;
+}
+
+// Puts the cursor in a block of the given format for the next paragraph's text: a new block
+// after a held paragraph end, else the block the cursor is in.
+void TextDocumentSink::StartParagraph(const QTextBlockFormat& block,
+                                      const QTextCharFormat& blockChar) {
+    FlushText();
+    if (endHeld_) {
+        lastChar_ = WithoutObject(blockChar);
+        cursor_.insertBlock(block, lastChar_);
+        blockShown_ = block;
+        ++blocks_;
+        endHeld_ = false;
+        blockEmpty_ = true;
+        return;
+    }
+    if (!(block == blockShown_)) {
+        cursor_.setBlockFormat(block);
+        blockShown_ = block;
+    }
+    if (blockEmpty_ && para_.runs.empty()) {
+        cursor_.setBlockCharFormat(blockChar);
+        lastChar_ = blockChar;
+    }
 }
 
 void TextDocumentSink::EndTableParagraph(const RtfParaFormat& format, const RtfCharFormat& mark) {
@@ -292,13 +407,13 @@ void TextDocumentSink::EndTableCell() {
 }
 
 void TextDocumentSink::Cell(const RtfParaFormat& format, const RtfCharFormat& mark) {
-    inTable_ = true;
+    EnterTable();
     EndTableParagraph(format, mark);
     EndTableCell();
 }
 
 void TextDocumentSink::Row(const RtfRowFormat& row) {
-    inTable_ = true;
+    EnterTable();
     if (!para_.runs.empty()) { // text after the last cell: a cell of its own
         cell_.paras.push_back(std::move(para_));
         para_ = Para{};
@@ -318,9 +433,11 @@ void TextDocumentSink::Finish(const RtfParaFormat& format, const RtfCharFormat& 
             EndTableParagraph(format, mark);
         CloseTable();
     }
-    cursor_.setBlockFormat(BlockFormat(format));
-    if (blockEmpty_)
-        cursor_.setBlockCharFormat(CharFormat(mark));
+    // The last paragraph never shares a block with the one before.
+    const bool empty = para_.runs.empty() && (endHeld_ || blockEmpty_);
+    StartParagraph(BlockFormat(format), empty ? CharFormat(mark) : lastChar_);
+    WriteRuns();
+    FlushText();
 }
 
 void TextDocumentSink::CloseTable() {
@@ -340,6 +457,8 @@ void TextDocumentSink::CloseTable() {
     }
     if (rows_.empty())
         return;
+    EndHeldParagraph();
+    FlushText();
 
     // Columns: every cell edge of every row, when the rows define their cells sensibly.
     std::vector<int> edges;
@@ -457,7 +576,7 @@ void TextDocumentSink::CloseTable() {
                         tableFormat, placement, merges);
     }
     rows_.clear();
-    blockEmpty_ = true;
+    SyncWithCursor();
 }
 
 void TextDocumentSink::InsertTablePart(

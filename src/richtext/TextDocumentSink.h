@@ -21,6 +21,10 @@ public:
     static constexpr int kMaxColumns = 64;
     static constexpr size_t kMaxRowsPerTable = 50;
     static constexpr int kMaxPictureSide = 8192; // pixels, as shown
+    // Past this many blocks, paragraphs that look alike share blocks, kParagraphsPerBlock at
+    // most, each a line of its block: QTextDocument takes microseconds for each block.
+    static constexpr int kOneBlockPerParagraphLimit = 20000;
+    static constexpr int kParagraphsPerBlock = 32;
 
     // Writes at `cursor`, inside the caller's edit block. `fallbackFamily` is used when
     // the document names no font.
@@ -60,6 +64,13 @@ private:
     const QTextCharFormat& CharFormat(const RtfCharFormat& format);
     const QTextBlockFormat& BlockFormat(const RtfParaFormat& format);
     void Insert(const QString& text, const QTextCharFormat& format);
+    void Write(const QString& text, const QTextCharFormat& format);
+    void FlushText();
+    void WriteRuns();
+    void StartParagraph(const QTextBlockFormat& block, const QTextCharFormat& blockChar);
+    void EndHeldParagraph();
+    void EnterTable();
+    void SyncWithCursor();
     void EndTableParagraph(const RtfParaFormat& format, const RtfCharFormat& mark);
     void EndTableCell();
     void CloseTable();
@@ -70,7 +81,15 @@ private:
     QTextDocument& document_;
     QTextCursor cursor_;
     QString fallbackFamily_;
-    bool blockEmpty_ = true;
+    bool blockEmpty_ = true;     // the cursor's block holds no text
+    bool endHeld_ = false;       // the cursor is at the end of a paragraph not yet ended
+    QTextBlockFormat blockShown_; // the format of the cursor's block
+    QTextCharFormat lastChar_;   // the format before the cursor
+    QTextCharFormat heldSeparator_;
+    QString unwritten_; // text for the cursor's place, all in unwrittenFormat_
+    QTextCharFormat unwrittenFormat_;
+    int blocks_ = 0;
+    int linesInBlock_ = 0;
     int pictureCount_ = 0;
 
     bool inTable_ = false;
