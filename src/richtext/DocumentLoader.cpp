@@ -1,5 +1,6 @@
 #include "richtext/DocumentLoader.h"
 
+#include "richtext/DocumentLimits.h"
 #include "richtext/RtfReader.h"
 #include "richtext/TextDocumentSink.h"
 #include "toolkit/CodePage.h"
@@ -123,7 +124,7 @@ std::unique_ptr<QTextDocument> LoadDocumentBytes(QByteArrayView bytes, const QFo
 std::unique_ptr<QTextDocument> LoadDocument(const QString& path, const QFont& defaultFont) {
     QByteArray bytes;
     try {
-        bytes = ReadWholeFile(path);
+        bytes = ReadWholeFile(path, kDocumentMaxBytes);
     } catch (const EReadError&) {
         throw EOutOfResources(QStringLiteral("Failed to Load Stream"));
     }

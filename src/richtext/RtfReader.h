@@ -1,5 +1,6 @@
 #pragma once
 
+#include "richtext/DocumentLimits.h"
 #include "richtext/RtfSink.h"
 
 #include <QByteArray>
@@ -27,9 +28,9 @@ struct RtfDiagnostic {
 // stack. Unknown words are skipped, \* groups the reader does not know are skipped whole.
 class RtfReader {
 public:
-    static constexpr int kMaxDepth = 256;
+    static constexpr int kMaxDepth = kDocumentMaxGroupDepth;
     static constexpr int kMaxCellsPerRow = 256;
-    static constexpr int kMaxTableEntries = 16384; // fonts or colours
+    static constexpr int kMaxTableEntries = kDocumentMaxTableEntries; // fonts or colours
     static constexpr int kMaxDiagnostics = 64;
 
     explicit RtfReader(RtfSink& sink);

@@ -1,8 +1,13 @@
 #include "richtext/TextDocumentSink.h"
 
+#include "richtext/DocumentLimits.h"
+#include "richtext/EmptyPictureFrame.h"
+
 #include <QBrush>
+#include <QBuffer>
 #include <QColor>
 #include <QImage>
+#include <QImageReader>
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QTextOption>
@@ -312,12 +317,14 @@ void TextDocumentSink::Text(QStringView text, const RtfCharFormat& format) {
 
 bool TextDocumentSink::Picture(const RtfPicture& picture, const RtfCharFormat& format) {
     // Only the two raster formats are decoded, each by its own reader: nothing sniffs.
-    QImage image;
-    const char* kind = picture.format == RtfPicture::Format::Png ? "PNG" : "JPEG";
-    if (!image.loadFromData(picture.data, kind) || image.isNull())
+    QByteArray data = picture.data;
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer, picture.format == RtfPicture::Format::Png ? "PNG" : "JPEG");
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
         return false;
-    qreal width = image.width();
-    qreal height = image.height();
+    qreal width = size.width();
+    qreal height = size.height();
     if (picture.goalWidth > 0)
         width = Pixels(picture.goalWidth);
     else if (picture.width > 0)
@@ -328,6 +335,20 @@ bool TextDocumentSink::Picture(const RtfPicture& picture, const RtfCharFormat& f
         height = picture.height;
     width = std::clamp(width * picture.scaleX / 100.0, 1.0, qreal(kMaxPictureSide));
     height = std::clamp(height * picture.scaleY / 100.0, 1.0, qreal(kMaxPictureSide));
+
+    // The decoded pixels of one document are bounded: past the bound a picture keeps its
+    // place and size, as an empty frame.
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > kDocumentMaxPicturePixels - picturePixels_) {
+        EmptyPictureFrame::Register(document_);
+        Insert(QString(QChar::ObjectReplacementCharacter),
+               EmptyPictureFrame::Format(width, height, CharFormat(format)));
+        return true;
+    }
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return false;
+    picturePixels_ += pixels;
 
     // An internal scheme with the image already in place: QTextDocument finds it among
     // its resources and never asks loadResource() (which could read a file) for it.

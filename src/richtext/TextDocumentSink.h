@@ -81,16 +81,17 @@ private:
     QTextDocument& document_;
     QTextCursor cursor_;
     QString fallbackFamily_;
-    bool blockEmpty_ = true;     // the cursor's block holds no text
-    bool endHeld_ = false;       // the cursor is at the end of a paragraph not yet ended
+    bool blockEmpty_ = true;      // the cursor's block holds no text
+    bool endHeld_ = false;        // the cursor is at the end of a paragraph not yet ended
     QTextBlockFormat blockShown_; // the format of the cursor's block
-    QTextCharFormat lastChar_;   // the format before the cursor
+    QTextCharFormat lastChar_;    // the format before the cursor
     QTextCharFormat heldSeparator_;
     QString unwritten_; // text for the cursor's place, all in unwrittenFormat_
     QTextCharFormat unwrittenFormat_;
     int blocks_ = 0;
     int linesInBlock_ = 0;
     int pictureCount_ = 0;
+    qint64 picturePixels_ = 0; // decoded so far, at most kDocumentMaxPicturePixels
 
     bool inTable_ = false;
     std::vector<RowContent> rows_;
