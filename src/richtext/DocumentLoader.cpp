@@ -7,9 +7,13 @@
 #include "toolkit/Exception.h"
 #include "toolkit/FileIO.h"
 
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <array>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -71,7 +75,98 @@ QString PlainText(QByteArrayView bytes) {
     return text;
 }
 
+// Cuts every block longer than kDocumentMaxBlockChars: first at a line end within it (a
+// line separator becomes a paragraph separator, the same line break), else at the last
+// line-break opportunity within the bound, else at the bound, by a paragraph separator that
+// is no line break of the text. The indices of those separators go into `cuts`.
+QString CutLongBlocks(const QString& text, std::vector<qsizetype>& cuts) {
+    const qsizetype size = text.size();
+    const QChar* data = text.constData();
+    QString out;
+    qsizetype copied = 0; // text[0, copied) is in out
+    auto cutAt = [&](qsizetype at, bool lineEnd) {
+        out.append(data + copied, at - copied);
+        if (lineEnd) {
+            out.append(QChar(QChar::ParagraphSeparator));
+            copied = at + 1;
+        } else {
+            cuts.push_back(out.size());
+            out.append(QChar(QChar::ParagraphSeparator));
+            copied = at;
+        }
+    };
+    qsizetype begin = 0;
+    while (begin < size) {
+        qsizetype end = begin;
+        while (end < size && data[end] != QChar::ParagraphSeparator)
+            ++end;
+        if (end - begin > kDocumentMaxBlockChars) {
+            if (out.isEmpty())
+                out.reserve(size + size / kDocumentMaxBlockChars + 1);
+            std::unique_ptr<QTextBoundaryFinder> breaks;
+            qsizetype start = begin;
+            while (end - start > kDocumentMaxBlockChars) {
+                const qsizetype limit = start + kDocumentMaxBlockChars;
+                qsizetype at = limit;
+                while (at > start && data[at] != QChar::LineSeparator)
+                    --at;
+                if (at > start) {
+                    cutAt(at, true);
+                    start = at + 1;
+                    continue;
+                }
+                if (!breaks)
+                    breaks = std::make_unique<QTextBoundaryFinder>(QTextBoundaryFinder::Line,
+                                                                   data + begin, end - begin);
+                breaks->setPosition(limit - begin);
+                if (!breaks->isAtBoundary())
+                    breaks->toPreviousBoundary();
+                at = breaks->position() < 0 ? -1 : begin + breaks->position();
+                if (at <= start)
+                    at = limit;
+                cutAt(at, false);
+                start = at;
+            }
+        }
+        begin = end + 1;
+    }
+    if (cuts.empty() && out.isEmpty())
+        return text;
+    out.append(data + copied, size - copied);
+    return out;
+}
+
 } // namespace
+
+bool IsCutContinuation(const QTextBlock& block) {
+    return block.blockFormat().boolProperty(kCutContinuationProperty);
+}
+
+QString SelectedText(const QTextCursor& selection) {
+    QString text = selection.selection().toPlainText();
+    const int start = selection.selectionStart();
+    const int end = selection.selectionEnd();
+    const QTextDocument* document = selection.document();
+    if (!document || !document->property(kHasCutsProperty).toBool())
+        return text;
+    // A cut is one character at the position before its block: the fragment's plain text
+    // holds each character of the selection once, in order.
+    QString out;
+    out.reserve(text.size());
+    qsizetype copied = 0;
+    for (QTextBlock b = document->findBlock(start).next(); b.isValid() && b.position() <= end;
+         b = b.next()) {
+        if (!IsCutContinuation(b))
+            continue;
+        const qsizetype at = b.position() - 1 - start;
+        if (at < copied || at >= text.size())
+            continue;
+        out.append(QStringView(text).sliced(copied, at - copied));
+        copied = at + 1;
+    }
+    out.append(QStringView(text).sliced(copied));
+    return out;
+}
 
 namespace {
 
@@ -99,8 +194,18 @@ std::unique_ptr<QTextDocument> ReadPlainTextDocument(QByteArrayView bytes,
     QTextCursor cursor(document.get());
     cursor.beginEditBlock();
     cursor.setBlockCharFormat(format);
-    cursor.insertText(PlainText(bytes), format);
+    std::vector<qsizetype> cuts;
+    cursor.insertText(CutLongBlocks(PlainText(bytes), cuts), format);
+    // The document starts empty: an index in the text is a position in the document.
+    QTextBlockFormat continued;
+    continued.setProperty(kCutContinuationProperty, true);
+    for (const qsizetype cut : cuts) {
+        cursor.setPosition(int(cut + 1));
+        cursor.mergeBlockFormat(continued);
+    }
     cursor.endEditBlock();
+    if (!cuts.empty())
+        document->setProperty(kHasCutsProperty, true);
     return document;
 }
 

@@ -2,6 +2,7 @@
 
 #include "richtext/DocumentLoader.h"
 
+#include <QMimeData>
 #include <QTextDocument>
 #include <memory>
 
@@ -49,4 +50,15 @@ QVariant TRichEdit::loadResource(int, const QUrl&) {
     // is not fetched: an empty, non-null answer also keeps the document from reading
     // a local file by itself.
     return QVariant(QByteArray());
+}
+
+QMimeData* TRichEdit::createMimeDataFromSelection() const {
+    QMimeData* data = QTextEdit::createMimeDataFromSelection();
+    if (data && document()->property(kHasCutsProperty).toBool()) {
+        // Qt's data fills itself in at the first request, the plain text included: ask once
+        // so that the text set here stays.
+        data->text();
+        data->setText(SelectedText(textCursor()));
+    }
+    return data;
 }

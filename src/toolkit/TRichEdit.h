@@ -18,4 +18,6 @@ public:
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
+    // Lines the loader cut into several blocks are copied whole.
+    QMimeData* createMimeDataFromSelection() const override;
 };
