@@ -11,6 +11,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
+#include <algorithm>
 #include <array>
 #include <new>
 #include <vector>
@@ -75,6 +76,24 @@ QString PlainText(QByteArrayView bytes) {
     return text;
 }
 
+// The last line-break opportunity in (start, limit] of the block text[start, end), or -1.
+// Near the limit first: finding opportunities costs time in proportion to the text examined.
+qsizetype LastBreakBefore(const QChar* text, qsizetype start, qsizetype end, qsizetype limit) {
+    constexpr qsizetype kNear = 256;
+    constexpr qsizetype kContext = 8; // characters after the limit that decide a break there
+    const qsizetype to = std::min(end, limit + kContext);
+    for (qsizetype from : {std::max(start, limit - kNear), start}) {
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text + from, to - from);
+        breaks.setPosition(limit - from);
+        if (!breaks.isAtBoundary())
+            breaks.toPreviousBoundary();
+        const qsizetype at = breaks.position() <= 0 ? -1 : from + breaks.position();
+        if (at > start || from == start)
+            return at;
+    }
+    return -1;
+}
+
 // Cuts every block longer than kDocumentMaxBlockChars: first at a line end within it (a
 // line separator becomes a paragraph separator, the same line break), else at the last
 // line-break opportunity within the bound, else at the bound, by a paragraph separator that
@@ -103,7 +122,6 @@ QString CutLongBlocks(const QString& text, std::vector<qsizetype>& cuts) {
         if (end - begin > kDocumentMaxBlockChars) {
             if (out.isEmpty())
                 out.reserve(size + size / kDocumentMaxBlockChars + 1);
-            std::unique_ptr<QTextBoundaryFinder> breaks;
             qsizetype start = begin;
             while (end - start > kDocumentMaxBlockChars) {
                 const qsizetype limit = start + kDocumentMaxBlockChars;
@@ -115,13 +133,7 @@ QString CutLongBlocks(const QString& text, std::vector<qsizetype>& cuts) {
                     start = at + 1;
                     continue;
                 }
-                if (!breaks)
-                    breaks = std::make_unique<QTextBoundaryFinder>(QTextBoundaryFinder::Line,
-                                                                   data + begin, end - begin);
-                breaks->setPosition(limit - begin);
-                if (!breaks->isAtBoundary())
-                    breaks->toPreviousBoundary();
-                at = breaks->position() < 0 ? -1 : begin + breaks->position();
+                at = LastBreakBefore(data, start, end, limit);
                 if (at <= start)
                     at = limit;
                 cutAt(at, false);
