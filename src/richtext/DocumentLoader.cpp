@@ -1,5 +1,6 @@
 #include "richtext/DocumentLoader.h"
 
+#include "richtext/BlockCuts.h"
 #include "richtext/DocumentLimits.h"
 #include "richtext/RtfReader.h"
 #include "richtext/TextDocumentSink.h"
@@ -8,9 +9,7 @@
 #include "toolkit/FileIO.h"
 
 #include <QTextBlock>
-#include <QTextBoundaryFinder>
 #include <QTextCursor>
-#include <QTextDocumentFragment>
 #include <algorithm>
 #include <array>
 #include <new>
@@ -76,24 +75,6 @@ QString PlainText(QByteArrayView bytes) {
     return text;
 }
 
-// The last line-break opportunity in (start, limit] of the block text[start, end), or -1.
-// Near the limit first: finding opportunities costs time in proportion to the text examined.
-qsizetype LastBreakBefore(const QChar* text, qsizetype start, qsizetype end, qsizetype limit) {
-    constexpr qsizetype kNear = 256;
-    constexpr qsizetype kContext = 8; // characters after the limit that decide a break there
-    const qsizetype to = std::min(end, limit + kContext);
-    for (qsizetype from : {std::max(start, limit - kNear), start}) {
-        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text + from, to - from);
-        breaks.setPosition(limit - from);
-        if (!breaks.isAtBoundary())
-            breaks.toPreviousBoundary();
-        const qsizetype at = breaks.position() <= 0 ? -1 : from + breaks.position();
-        if (at > start || from == start)
-            return at;
-    }
-    return -1;
-}
-
 // Cuts every block longer than kDocumentMaxBlockChars: first at a line end within it (a
 // line separator becomes a paragraph separator, the same line break), else at the last
 // line-break opportunity within the bound, else at the bound, by a paragraph separator that
@@ -133,9 +114,7 @@ QString CutLongBlocks(const QString& text, std::vector<qsizetype>& cuts) {
                     start = at + 1;
                     continue;
                 }
-                at = LastBreakBefore(data, start, end, limit);
-                if (at <= start)
-                    at = limit;
+                at = BlockCut(data, start, end);
                 cutAt(at, false);
                 start = at;
             }
@@ -149,36 +128,6 @@ QString CutLongBlocks(const QString& text, std::vector<qsizetype>& cuts) {
 }
 
 } // namespace
-
-bool IsCutContinuation(const QTextBlock& block) {
-    return block.blockFormat().boolProperty(kCutContinuationProperty);
-}
-
-QString SelectedText(const QTextCursor& selection) {
-    QString text = selection.selection().toPlainText();
-    const int start = selection.selectionStart();
-    const int end = selection.selectionEnd();
-    const QTextDocument* document = selection.document();
-    if (!document || !document->property(kHasCutsProperty).toBool())
-        return text;
-    // A cut is one character at the position before its block: the fragment's plain text
-    // holds each character of the selection once, in order.
-    QString out;
-    out.reserve(text.size());
-    qsizetype copied = 0;
-    for (QTextBlock b = document->findBlock(start).next(); b.isValid() && b.position() <= end;
-         b = b.next()) {
-        if (!IsCutContinuation(b))
-            continue;
-        const qsizetype at = b.position() - 1 - start;
-        if (at < copied || at >= text.size())
-            continue;
-        out.append(QStringView(text).sliced(copied, at - copied));
-        copied = at + 1;
-    }
-    out.append(QStringView(text).sliced(copied));
-    return out;
-}
 
 namespace {
 

@@ -3,8 +3,6 @@
 #include <QByteArrayView>
 #include <QFont>
 #include <QString>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <memory>
 
@@ -21,12 +19,3 @@
 std::unique_ptr<QTextDocument> LoadDocument(const QString& path, const QFont& defaultFont);
 // The same from bytes already in memory (used by tests, fuzzing, benchmarks).
 std::unique_ptr<QTextDocument> LoadDocumentBytes(QByteArrayView bytes, const QFont& defaultFont);
-
-// A block that a plain-text line longer than kDocumentMaxBlockChars was cut into, after the
-// first, carries this block property: it continues the line of the block before it.
-inline constexpr int kCutContinuationProperty = QTextFormat::UserProperty + 1;
-// Set (true) on a document that holds such blocks.
-inline constexpr char kHasCutsProperty[] = "labdeskHasCuts";
-bool IsCutContinuation(const QTextBlock& block);
-// The selection's plain text, with the lines that were cut whole again: what copying gives.
-QString SelectedText(const QTextCursor& selection);

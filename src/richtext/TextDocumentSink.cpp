@@ -1,5 +1,6 @@
 #include "richtext/TextDocumentSink.h"
 
+#include "richtext/BlockCuts.h"
 #include "richtext/DocumentLimits.h"
 #include "richtext/EmptyPictureFrame.h"
 
@@ -270,11 +271,75 @@ void TextDocumentSink::FlushText() {
 }
 
 void TextDocumentSink::WriteRuns() {
+    qsizetype length = 0;
+    for (const Run& run : para_.runs)
+        length += run.text.size();
+    if (length > kDocumentMaxBlockChars) {
+        WriteCutRuns(length);
+        return;
+    }
     for (const Run& run : para_.runs) {
         Write(run.text, run.format);
         lastChar_ = run.format;
         blockEmpty_ = false;
     }
+    para_.runs.clear();
+}
+
+// A paragraph longer than the block bound goes into several blocks, cut at line-break
+// opportunities. The pieces keep the paragraph's look: its space above and first-line
+// indent on the first, its space below on the last.
+void TextDocumentSink::WriteCutRuns(qsizetype length) {
+    QString text;
+    text.reserve(length);
+    for (const Run& run : para_.runs)
+        text += run.text;
+    std::vector<qsizetype> cuts;
+    for (qsizetype start = 0; text.size() - start > kDocumentMaxBlockChars;) {
+        start = BlockCut(text.constData(), start, text.size());
+        cuts.push_back(start);
+    }
+    const QTextBlockFormat whole = blockShown_;
+    if (whole.bottomMargin() != 0) {
+        QTextBlockFormat first = whole;
+        first.setBottomMargin(0);
+        cursor_.setBlockFormat(first);
+    }
+    QTextBlockFormat piece = whole;
+    piece.setTopMargin(0);
+    piece.setTextIndent(0);
+    piece.setBottomMargin(0);
+    piece.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+    piece.setProperty(kCutContinuationProperty, true);
+    QTextBlockFormat last = piece;
+    last.setBottomMargin(whole.bottomMargin());
+    document_.setProperty(kHasCutsProperty, true);
+
+    size_t next = 0;  // the next cut
+    qsizetype at = 0; // where the run starts in text
+    for (const Run& run : para_.runs) {
+        qsizetype from = 0;
+        while (next < cuts.size() && cuts[next] < at + run.text.size()) {
+            const qsizetype cut = cuts[next] - at;
+            if (cut > from) {
+                Write(run.text.mid(from, cut - from), run.format);
+                lastChar_ = run.format;
+            }
+            lastChar_ = WithoutObject(lastChar_);
+            FlushText();
+            ++next;
+            blockShown_ = next == cuts.size() ? last : piece;
+            cursor_.insertBlock(blockShown_, lastChar_);
+            ++blocks_;
+            from = cut;
+        }
+        if (from < run.text.size()) {
+            Write(from == 0 ? run.text : run.text.mid(from), run.format);
+            lastChar_ = run.format;
+        }
+        at += run.text.size();
+    }
+    blockEmpty_ = false;
     para_.runs.clear();
 }
 

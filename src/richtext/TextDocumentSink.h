@@ -67,6 +67,7 @@ private:
     void Write(const QString& text, const QTextCharFormat& format);
     void FlushText();
     void WriteRuns();
+    void WriteCutRuns(qsizetype length);
     void StartParagraph(const QTextBlockFormat& block, const QTextCharFormat& blockChar);
     void EndHeldParagraph();
     void EnterTable();

@@ -1,5 +1,6 @@
 #include "toolkit/TRichEdit.h"
 
+#include "richtext/BlockCuts.h"
 #include "richtext/DocumentLoader.h"
 
 #include <QMimeData>

@@ -1,4 +1,5 @@
 // Loading documents: the RTF document as QTextDocument, the plain-text attempt, failures.
+#include "richtext/BlockCuts.h"
 #include "richtext/DocumentLimits.h"
 #include "richtext/DocumentLoader.h"
 #include "richtext/EmptyPictureFrame.h"
@@ -203,6 +204,40 @@ TEST(PlainTextFormat, LinesPastTheBlockBoundAreCutAtBreaksAndCopiedWhole) {
     part.setPosition(10);
     part.setPosition(BlockWith(*doc, u"xxx"_s).position() + 19, QTextCursor::KeepAnchor);
     EXPECT_EQ(SelectedText(part), QString::fromLatin1(words.mid(10) + "\n" + letters.left(19)));
+}
+
+TEST(RtfDocument, ParagraphsPastTheBlockBoundAreCutKeepingTheirLookAndText) {
+    // A paragraph with space above and below and a first-line indent, a bold run across the
+    // place of the first cut, then a short paragraph.
+    QByteArray plain, bold;
+    while (plain.size() < kDocumentMaxBlockChars - 10)
+        plain += "plain" + QByteArray::number(plain.size() % 89) + " ";
+    while (bold.size() < 2 * kDocumentMaxBlockChars)
+        bold += "bold" + QByteArray::number(bold.size() % 83) + " ";
+    const auto doc =
+        Load("{\\rtf1 \\sb300\\sa450\\fi600 " + plain + "{\\b " + bold + "}\\par\\pard after}");
+    std::vector<QTextBlock> pieces;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        EXPECT_LE(b.length() - 1, kDocumentMaxBlockChars);
+        if (!b.text().startsWith(u"after"_s))
+            pieces.push_back(b);
+    }
+    ASSERT_EQ(pieces.size(), 4u); // 12 000 characters, each piece cut short at a space
+    EXPECT_FALSE(IsCutContinuation(pieces[0]));
+    for (size_t i = 1; i < pieces.size(); ++i)
+        EXPECT_TRUE(IsCutContinuation(pieces[i])) << i;
+    EXPECT_EQ(pieces[0].blockFormat().topMargin(), 20);
+    EXPECT_EQ(pieces[0].blockFormat().textIndent(), 40);
+    EXPECT_EQ(pieces[0].blockFormat().bottomMargin(), 0);
+    EXPECT_EQ(pieces[1].blockFormat().topMargin() + pieces[1].blockFormat().bottomMargin() +
+                  pieces[1].blockFormat().textIndent(),
+              0);
+    EXPECT_EQ(pieces.back().blockFormat().bottomMargin(), 30);
+    EXPECT_TRUE(pieces[0].text().endsWith(u' '));
+    EXPECT_EQ(FormatOf(*doc, pieces[1].text().left(12)).fontWeight(), QFont::Bold);
+    QTextCursor all(doc.get());
+    all.select(QTextCursor::Document);
+    EXPECT_EQ(SelectedText(all), QString::fromLatin1(plain + bold + "\nafter"));
 }
 
 TEST(RtfDocument, ManyParagraphsShareBlocksAsLinesWhereTheyLookAlike) {
