@@ -1,8 +1,8 @@
 // Any bytes as "Descript.map": split into lines, each line's title, the lookup of its base
 // name, and the document paths formed from it in a small course folder, whose case-insensitive
 // matching then runs too.
-#include "shell/Catalogue.h"
-#include "shell/ProgramFolder.h"
+#include "course/Catalogue.h"
+#include "course/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

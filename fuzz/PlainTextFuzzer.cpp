@@ -1,11 +1,11 @@
 // Any bytes that are not RTF, loaded as the viewer loads plain text. Checks what must hold
 // for every input: no block longer than the bound, and the text, selected whole and copied,
 // equal to the bytes' Windows-1251 text with each line break as one "\n" and NULs dropped.
+#include "base/CodePage.h"
 #include "richtext/BlockCuts.h"
 #include "richtext/DocumentLimits.h"
 #include "richtext/DocumentLoader.h"
 #include "richtext/RtfReader.h"
-#include "toolkit/CodePage.h"
 
 #include <QGuiApplication>
 #include <QTextBlock>

@@ -5,10 +5,10 @@
 // failure's text, and the peak memory. A run that has not ended after a minute is reported
 // as such and stopped.
 #include "about/Unit2.h"
+#include "base/Exception.h"
+#include "course/ProgramFolder.h"
 #include "main_window/Main.h"
-#include "shell/ProgramFolder.h"
 #include "toolkit/Application.h"
-#include "toolkit/Exception.h"
 #include "toolkit/TListBox.h"
 #include "toolkit/TRichEdit.h"
 

@@ -1,10 +1,10 @@
 // Loading documents: the RTF document as QTextDocument, the plain-text attempt, failures.
+#include "base/Exception.h"
 #include "richtext/BlockCuts.h"
 #include "richtext/DocumentLimits.h"
 #include "richtext/DocumentLoader.h"
 #include "richtext/EmptyPictureFrame.h"
 #include "richtext/TextDocumentSink.h"
-#include "toolkit/Exception.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "shell/ReportFailure.h"
+#include "course/ReportFailure.h"
 
 #include "toolkit/Application.h"
 
