@@ -6,6 +6,11 @@
   pictures.rtf            24 PNG pictures of 5600 x 5600 (about 6 MB of RTF)
   sparse-2g.txt           a 2 GB sparse file, used as a document
   catalogue/Descript.map  a 2 GB sparse catalogue
+and the largest files the bounds let through:
+  one-paragraph-4mb.rtf   4 MB of RTF text in one paragraph
+  one-line-64mb.txt       64 MiB less a byte of text in one line
+  lines-64mb.txt          64 MiB less a byte of short lines
+  catalogue-64mb/Descript.map  64 MiB less a byte of catalogue, some 1.5 million labs
 Usage: make_shapes.py OUTPUT_DIR"""
 import os
 import struct
@@ -55,6 +60,27 @@ def main():
                 f.write(picture[at:at + 128] + b"\n")
             f.write(b"}\\par\n")
         f.write(b"}\n")
+    words = (" ".join(WORDS) + " ").encode("cp1251")
+    with open(os.path.join(out, "one-paragraph-4mb.rtf"), "wb") as f:
+        f.write(b"{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Arial;}}\\f0 ")
+        f.write("".join("\\'%02x" % b if b >= 0x80 else chr(b) for b in words).encode() * 20000)
+        f.write(b"}\n")
+    bound = (64 << 20) - 1
+    one_line(os.path.join(out, "one-line-64mb.txt"), bound)
+    line = " ".join(WORDS[:6]).encode("cp1251") + b"\r\n"
+    with open(os.path.join(out, "lines-64mb.txt"), "wb") as f:
+        f.write(line * (bound // len(line)))
+    os.makedirs(os.path.join(out, "catalogue-64mb"), exist_ok=True)
+    with open(os.path.join(out, "catalogue-64mb", "Descript.map"), "wb") as f:
+        entries, total, i = [], 0, 0
+        while True:
+            entry = ("Лабораторная работа №%d=labs\\lab%d\r\n" % (i, i)).encode("cp1251")
+            if total + len(entry) > bound:
+                break
+            entries.append(entry)
+            total += len(entry)
+            i += 1
+        f.write(b"".join(entries))
     for path in ("sparse-2g.txt", "catalogue/Descript.map"):
         with open(os.path.join(out, path), "wb") as f:
             f.truncate(2 << 30)
