@@ -2,12 +2,14 @@
 
 #include "richtext/BlockCuts.h"
 #include "richtext/DocumentLoader.h"
+#include "toolkit/AccessibleControls.h"
 
 #include <QMimeData>
 #include <QTextDocument>
 #include <memory>
 
 TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent) {
+    AccessibleControls::Install();
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setFrameShape(QFrame::NoFrame);
