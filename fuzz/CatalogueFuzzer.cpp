@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         for (DocumentKind kind :
              {DocumentKind::Theory, DocumentKind::Tasks, DocumentKind::Questions})
-            if (!DocumentPath(catalogue, i, kind).startsWith(ProgramFolder()))
+            if (!DocumentPath(catalogue, i, kind).Native().startsWith(ProgramFolder().Native()))
                 std::abort();
     }
     return 0;
