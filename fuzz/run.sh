@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The fuzzers, built with clang in a tree of their own and run for a bounded time.
-#   fuzz/run.sh build TREE                   configures TREE and builds the four fuzzers
+#   fuzz/run.sh build TREE                   configures TREE and builds the five fuzzers
 #   fuzz/run.sh run TREE TARGET [SECONDS]    runs one over TREE/corpus-TARGET, first seeded
 #                                            with our fixtures (the fuzzer then grows it)
 # A run fails on any crash, sanitizer report, input slower than the timeout or use of more
@@ -66,6 +66,10 @@ jpeg_fuzzer)
         cjpeg -arithmetic "$small" >"$corpus/arithmetic.jpg" 2>/dev/null || true
         rm -f "$small"
     fi
+    options+=(-max_len=65536) ;;
+metafile_fuzzer)
+    cp -n "$root"/tests/data/metafile/*.wmf "$root"/tests/data/metafile/*.emf \
+        "$root"/tests/data/metafile/*.dib "$corpus"/
     options+=(-max_len=65536) ;;
 *)
     echo "no fuzzer $target" >&2

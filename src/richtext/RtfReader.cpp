@@ -127,11 +127,19 @@ void RtfReader::EndDestination(const RtfGroupState& closed, const RtfGroupState&
         break;
     case Dest::Picture: {
         std::optional<RtfPicture> picture = picture_.Finish();
+        // Where an alternative follows (\nonshppict after \shppict, \shprslt after a shape's
+        // picture) it stands in for a picture that cannot be shown; elsewhere a frame does.
+        const bool alternativeFollows = closed.inShpPict || parent.dest == Dest::Shape;
+        if (picture && picture->format == RtfPicture::Format::Frame && alternativeFollows)
+            picture.reset();
         if (picture && !closed.chr.hidden &&
             (parent.dest == Dest::Text || parent.dest == Dest::Shape)) {
             FlushText();
             EnsureContext(parent.para.InTable());
-            const bool shown = sink_.Picture(*picture, Resolve(parent.chr));
+            bool shown = sink_.Picture(*picture, Resolve(parent.chr));
+            if (!shown && !alternativeFollows)
+                shown =
+                    sink_.Picture(RtfPictureDestination::FrameOf(*picture), Resolve(parent.chr));
             if (shown && closed.inShpPict)
                 shpPictShown_ = true;
             if (shown && parent.dest == Dest::Shape)

@@ -382,6 +382,19 @@ void TextDocumentSink::Text(QStringView text, const RtfCharFormat& format) {
 }
 
 bool TextDocumentSink::Picture(const RtfPicture& picture, const RtfCharFormat& format) {
+    if (picture.format == RtfPicture::Format::Frame) {
+        InsertFrame(picture.shown.width(), picture.shown.height(), format);
+        return true;
+    }
+    if (picture.format == RtfPicture::Format::Image) {
+        if (picture.image.isNull())
+            return false;
+        if (!TakePixels(qint64(picture.image.width()) * picture.image.height()))
+            InsertFrame(picture.shown.width(), picture.shown.height(), format);
+        else
+            InsertImage(picture.image, picture.shown.width(), picture.shown.height(), format);
+        return true;
+    }
     // Only the two raster formats are decoded, each by its own reader: nothing sniffs.
     QByteArray data = picture.data;
     QBuffer buffer(&data);
@@ -401,21 +414,38 @@ bool TextDocumentSink::Picture(const RtfPicture& picture, const RtfCharFormat& f
         height = picture.height;
     width = std::clamp(width * picture.scaleX / 100.0, 1.0, qreal(kMaxPictureSide));
     height = std::clamp(height * picture.scaleY / 100.0, 1.0, qreal(kMaxPictureSide));
-
-    // The decoded pixels of one document are bounded: past the bound a picture keeps its
-    // place and size, as an empty frame.
+    // Judged by its header, before anything is decoded.
     const qint64 pixels = qint64(size.width()) * size.height();
     if (pixels > kDocumentMaxPicturePixels - picturePixels_) {
-        EmptyPictureFrame::Register(document_);
-        Insert(QString(QChar::ObjectReplacementCharacter),
-               EmptyPictureFrame::Format(width, height, CharFormat(format)));
+        InsertFrame(width, height, format);
         return true;
     }
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return false;
-    picturePixels_ += pixels;
+    TakePixels(pixels);
+    InsertImage(image, width, height, format);
+    return true;
+}
 
+// The decoded pixels of one document are bounded: past the bound a picture keeps its place
+// and size, as an empty frame. False when these pixels would pass the bound.
+bool TextDocumentSink::TakePixels(qint64 pixels) {
+    if (pixels > kDocumentMaxPicturePixels - picturePixels_)
+        return false;
+    picturePixels_ += pixels;
+    return true;
+}
+
+void TextDocumentSink::InsertFrame(qreal width, qreal height, const RtfCharFormat& format) {
+    // Drawn by a handler that whoever shows the document registers: registering here
+    // would make the document's layout, and a large document would be laid out whole.
+    Insert(QString(QChar::ObjectReplacementCharacter),
+           EmptyPictureFrame::Format(width, height, CharFormat(format)));
+}
+
+void TextDocumentSink::InsertImage(const QImage& image, qreal width, qreal height,
+                                   const RtfCharFormat& format) {
     // An internal scheme with the image already in place: QTextDocument finds it among
     // its resources and never asks loadResource() (which could read a file) for it.
     const QString name = QStringLiteral("labdesk-rtf-image:%1").arg(++pictureCount_);
@@ -427,7 +457,6 @@ bool TextDocumentSink::Picture(const RtfPicture& picture, const RtfCharFormat& f
     f.setWidth(width);
     f.setHeight(height);
     Insert(QString(QChar::ObjectReplacementCharacter), f);
-    return true;
 }
 
 void TextDocumentSink::Paragraph(const RtfParaFormat& format, const RtfCharFormat& mark) {

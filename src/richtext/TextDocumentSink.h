@@ -74,6 +74,11 @@ private:
     void EndHeldParagraph();
     void EnterTable();
     void SyncWithCursor();
+    // A picture among the document's resources, shown at width x height pixels.
+    void InsertImage(const QImage& image, qreal width, qreal height, const RtfCharFormat& format);
+    // An empty frame of width x height pixels in the picture's place.
+    void InsertFrame(qreal width, qreal height, const RtfCharFormat& format);
+    bool TakePixels(qint64 pixels);
     void EndTableParagraph(const RtfParaFormat& format, const RtfCharFormat& mark);
     void EndTableCell();
     void CloseTable();

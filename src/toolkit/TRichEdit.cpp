@@ -2,6 +2,7 @@
 
 #include "richtext/BlockCuts.h"
 #include "richtext/DocumentLoader.h"
+#include "richtext/EmptyPictureFrame.h"
 #include "toolkit/AccessibleControls.h"
 
 #include <QMimeData>
@@ -45,6 +46,7 @@ void TRichEdit::LoadFromFile(const FilePath& path) {
     QTextDocument* document = loaded.release();
     document->setParent(control);
     setDocument(document);
+    EmptyPictureFrame::Register(*document);
 }
 
 QVariant TRichEdit::loadResource(int, const QUrl&) {
