@@ -10,6 +10,9 @@ scripts/setup-debian.sh
 jobs="${JOBS:-$(nproc)}"
 build=build-asan
 flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+# The sanitizers keep source paths in the program for their reports; the generated sources'
+# paths are given relative to the tree, so that the installed program names no build folder.
+flags="$flags -ffile-prefix-map=$PWD/$build=$build"
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null

@@ -76,11 +76,12 @@ metafile_fuzzer)
     exit 2 ;;
 esac
 
-# Leaks are looked for after each input; Qt's D-Bus thread's one at exit is not ours.
+# Leaks are looked for after each input; the caches of two system libraries are not ours.
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0"
-export LSAN_OPTIONS="suppressions=$root/.ci/lsan.supp"
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 mkdir -p "$tree/artifacts-$target"
+# libFuzzer's own failure exit code is 77, which ctest reads as "skipped": any finding exits 1.
 exec "$tree/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 \
-    -malloc_limit_mb=2048 -artifact_prefix="$tree/artifacts-$target/" -print_final_stats=1 \
-    "${options[@]}" "$corpus"
+    -malloc_limit_mb=2048 -error_exitcode=1 -timeout_exitcode=1 \
+    -artifact_prefix="$tree/artifacts-$target/" -print_final_stats=1 "${options[@]}" "$corpus"
