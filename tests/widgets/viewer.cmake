@@ -3,7 +3,8 @@
 labdesk_test(viewer_window_test widgets
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ViewerWindowTest.cpp LIBS labdesk_course_support)
 labdesk_test(viewer_open_test widgets
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ViewerOpenTest.cpp LIBS labdesk_course_support)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ViewerOpenTest.cpp
+  LIBS labdesk_course_support labdesk_richtext labdesk_base)
 labdesk_test(viewer_terminate_test widgets
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ViewerTerminateTest.cpp LIBS labdesk_course_support)
 
