@@ -57,8 +57,12 @@ RtfReader::RtfReader(RtfSink& sink) : sink_(sink) {}
 RtfReader::~RtfReader() = default;
 
 void RtfReader::Diagnose(qsizetype offset, const char* message) {
+    Diagnose(offset, QString::fromLatin1(message));
+}
+
+void RtfReader::Diagnose(qsizetype offset, const QString& message) {
     if (int(diagnostics_.size()) < kMaxDiagnostics)
-        diagnostics_.push_back({offset, QString::fromLatin1(message)});
+        diagnostics_.push_back({offset, message});
 }
 
 void RtfReader::Read(QByteArrayView input) {
@@ -70,18 +74,22 @@ void RtfReader::Read(QByteArrayView input) {
     ucSkip_ = 0;
     stack_.assign(1, GroupState{});
     stack_.reserve(kMaxDepth);
+    eightBitCodePages_.clear();
     UpdateCodePage();
     sink_.SetDefaultFont(Resolve(CharProps{}));
     sink_.SetDefaultTab(720);
 
+    bool inputEnded = false; // rather than the document's own closing brace
     while (!done_) {
         const RtfToken token = tokenizer.Next();
+        tokenOffset_ = start + token.offset;
         const qsizetype badHex = tokenizer.TakeBadHexOffset();
         if (badHex >= 0)
             Diagnose(start + badHex, "incomplete hexadecimal escape");
         switch (token.kind) {
         case RtfToken::Kind::End:
             done_ = true;
+            inputEnded = true;
             break;
         case RtfToken::Kind::GroupOpen:
             OpenGroup(start + token.offset);
@@ -106,7 +114,8 @@ void RtfReader::Read(QByteArrayView input) {
         if (token.kind != RtfToken::Kind::Word && token.kind != RtfToken::Kind::Symbol)
             star_ = false;
     }
-    if (stack_.size() > 1 || overflow_ > 0) {
+    // The document's group keeps its state after its closing brace, for the last paragraph.
+    if (inputEnded && (stack_.size() > 1 || overflow_ > 0)) {
         Diagnose(input.size(), "end of file inside a group");
         // Close what is open so that pictures and tables read so far are kept.
         overflow_ = 0;
@@ -176,6 +185,12 @@ void RtfReader::EndDestination(const GroupState& closed, const GroupState& paren
                 shpPictShown_ = true;
             if (shown && parent.dest == Dest::Shape)
                 shapePictureShown_ = true;
+            if (!shown)
+                Diagnose(pictureOffset_, "picture that does not decode; not shown");
+        } else if (!closed.chr.hidden) {
+            Diagnose(pictureOffset_, blip_ == Blip::Png || blip_ == Blip::Jpeg
+                                         ? "picture without data; not shown"
+                                         : "picture in a format that is not shown");
         }
         picture_ = RtfPicture{};
         blip_ = Blip::None;
@@ -268,6 +283,7 @@ void RtfReader::HandleWord(const RtfToken& token, RtfTokenizer& tokenizer) {
                 break;
             }
             state.dest = Dest::Picture;
+            pictureOffset_ = tokenOffset_;
             picture_ = RtfPicture{};
             blip_ = Blip::None;
             pictureNibble_ = -1;
@@ -929,8 +945,28 @@ void RtfReader::HandleText(QByteArrayView bytes) {
         pendingDoubleByte_.append(bytes);
     } else {
         FlushDoubleByte();
+        if (!IsSymbolFontCodePage(cp))
+            for (char c : bytes)
+                if (static_cast<unsigned char>(c) >= 0x80) {
+                    NoteEightBitText(cp);
+                    break;
+                }
         AppendSingleByte(pending_, bytes, cp);
     }
+}
+
+void RtfReader::NoteEightBitText(int codePage) {
+    if (!eightBitCodePages_.empty() && eightBitCodePages_.back() == codePage)
+        return;
+    if (std::find(eightBitCodePages_.begin(), eightBitCodePages_.end(), codePage) !=
+        eightBitCodePages_.end())
+        return;
+    eightBitCodePages_.push_back(codePage);
+    if (codePage != 1251 && !SingleByteTable(codePage))
+        Diagnose(tokenOffset_,
+                 QStringLiteral("text in code page %1, which is not known here; read as "
+                                "Windows-1252")
+                     .arg(codePage));
 }
 
 void RtfReader::HandleByte(unsigned char byte) {
@@ -944,6 +980,8 @@ void RtfReader::HandleByte(unsigned char byte) {
     if (ConsumeSkip() || !PrepareText() || (byte < 0x20 && byte != '\t'))
         return;
     FlushDoubleByte();
+    if (byte >= 0x80 && !IsSymbolFontCodePage(cp))
+        NoteEightBitText(cp);
     const char16_t* table = byte < 0x80 || cp == 1251 ? nullptr : SingleByteTable(cp);
     if (IsSymbolFontCodePage(cp))
         pending_.append(QChar(SymbolFontChar(cp, byte)));

@@ -40,6 +40,9 @@ public:
     void Read(QByteArrayView input);
 
     const std::vector<RtfDiagnostic>& Diagnostics() const { return diagnostics_; }
+    // The single-byte code pages in which 8-bit text (bytes 0x80 and up) was read, in the
+    // order first met; symbol fonts are not among them.
+    const std::vector<int>& EightBitCodePages() const { return eightBitCodePages_; }
 
 private:
     // Upr: the 8-bit half of \upr; Shape: a shape's properties, whose picture is shown.
@@ -105,6 +108,7 @@ private:
     };
 
     void Diagnose(qsizetype offset, const char* message);
+    void Diagnose(qsizetype offset, const QString& message);
     void OpenGroup(qsizetype offset);
     bool CloseGroup(qsizetype offset); // false once the outermost group closed
     void EndDestination(const GroupState& closed, const GroupState& parent);
@@ -119,6 +123,7 @@ private:
     void HandleText(QByteArrayView bytes);
     void HandleByte(unsigned char byte);
     void HandleBinary(QByteArrayView bytes);
+    void NoteEightBitText(int codePage);
 
     bool ConsumeSkip(); // true when this character is a \u fallback to drop
     bool PrepareText(); // false when text is not shown here
@@ -176,4 +181,7 @@ private:
     int pictureNibble_ = -1;
 
     std::vector<RtfDiagnostic> diagnostics_;
+    std::vector<int> eightBitCodePages_;
+    qsizetype tokenOffset_ = 0;   // where the token being handled starts
+    qsizetype pictureOffset_ = 0; // where the picture being read starts
 };

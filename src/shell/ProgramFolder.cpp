@@ -45,6 +45,10 @@ const QString& ProgramFolder() {
     return folder();
 }
 
+void SetProgramFolder(const QString& path) {
+    folder() = path;
+}
+
 QString ContentPath(const QString& name) {
     return ProgramFolder() + name;
 }

@@ -14,6 +14,9 @@ QString FolderOfPath(const QString& path);
 // main window's creation handler.
 void InitProgramFolder();
 const QString& ProgramFolder();
+// A tool that reads another course folder the way the program reads its own sets it
+// here instead; `folder` ends with "/".
+void SetProgramFolder(const QString& folder);
 
 // ProgramFolder followed directly by the name; nothing is inserted or normalised.
 QString ContentPath(const QString& name);

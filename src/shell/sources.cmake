@@ -1,6 +1,4 @@
 target_sources(labdesk_lib PRIVATE
-  ${CMAKE_CURRENT_SOURCE_DIR}/shell/ProgramFolder.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/shell/ReportFailure.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/shell/Catalogue.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/shell/Startup.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/shell/ProgramWindows.cpp)

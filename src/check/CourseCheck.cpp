@@ -1,0 +1,393 @@
+#include "check/CourseCheck.h"
+
+#include "check/CheckBounds.h"
+#include "check/DocumentCheck.h"
+#include "shell/FailureText.h"
+#include "shell/ProgramFolder.h"
+#include "toolkit/CodePage.h"
+#include "toolkit/Exception.h"
+#include "toolkit/FileIO.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <algorithm>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr DocumentKind kKinds[3] = {DocumentKind::Theory, DocumentKind::Tasks,
+                                    DocumentKind::Questions};
+constexpr qint64 kProgressEvery = 4096;
+
+quint64 TitleHash(QByteArrayView title) {
+    quint64 h = 1469598103934665603ULL; // FNV-1a
+    for (char c : title) {
+        h ^= Cp1251Lower(static_cast<unsigned char>(c));
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
+bool EntryExists(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool IsFolder(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+QString Quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString Title(const Catalogue& catalogue, int line) {
+    return DecodeCp1251(catalogue.TitleAt(line));
+}
+
+QString CatalogueName(QByteArrayView baseName, DocumentKind kind) {
+    QByteArray name = baseName.toByteArray();
+    name += DocumentExtension(kind);
+    name.replace('\\', '/');
+    return DecodeCp1251(name);
+}
+
+} // namespace
+
+QString LineText(const Catalogue& catalogue, int index) {
+    return DecodeCp1251(catalogue.Line(index));
+}
+
+CourseCheck::CourseCheck(QString folder) {
+    report_.folder = std::move(folder);
+}
+
+CourseCheck::Outcome CourseCheck::Run(const Progress& progress) {
+    SetProgramFolder(report_.folder);
+    if (!IsFolder(report_.folder) || !QDir(report_.folder).isReadable()) {
+        failure_ = QStringLiteral("Cannot read folder %1").arg(report_.folder);
+        return Outcome::FolderUnreadable;
+    }
+    const QStringList entries =
+        QDir(report_.folder)
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries)
+        folderNames_.insert(entry.toCaseFolded());
+    if (!LoadCatalogue())
+        return Outcome::CatalogueUnreadable;
+
+    IndexTitles();
+    const int count = report_.catalogue.LineCount();
+    report_.lines.resize(size_t(count));
+    byOwner_.assign(size_t(count) + 1, {});
+    ownerDone_.assign(size_t(count) + 1, false);
+    for (int i = 0; i < count; ++i) {
+        CatalogueLine& line = report_.lines[size_t(i)];
+        line.owner = OwnerOf(report_.catalogue.TitleAt(i));
+        line.documents = DocumentsOf(line.owner);
+        if (progress && (i + 1) % kProgressEvery == 0)
+            progress(i + 1, count);
+    }
+    if (progress)
+        progress(count, count);
+    FindLineFaults();
+    FindFileFaults();
+    FindUnreachedDocuments();
+    CheckPicture();
+    return Outcome::Checked;
+}
+
+bool CourseCheck::LoadCatalogue() {
+    const QString path = ContentPath(QStringLiteral("Descript.map"));
+    QByteArray bytes;
+    try {
+        bytes = ReadWholeFile(path, CheckBounds::kCatalogueBytes);
+    } catch (const EFileTooLarge& e) {
+        failure_ = FailureText(e.Message()) + QStringLiteral(" (too large for the viewer)");
+        return false;
+    } catch (const Exception& e) {
+        failure_ = FailureText(e.Message());
+        return false;
+    }
+    report_.catalogueBytes = bytes.size();
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        NoteMode(QStringLiteral("Descript.map"), st.st_mode & 07777, "the catalogue");
+    report_.catalogue.LoadBytes(std::move(bytes));
+    return true;
+}
+
+// The first line of each title, as the lookup finds it: lines are searched from the first,
+// lines without "=" are skipped, titles are compared without regard to letter case.
+void CourseCheck::IndexTitles() {
+    const Catalogue& catalogue = report_.catalogue;
+    titleNext_.assign(size_t(catalogue.LineCount()), -1);
+    titleHeads_.reserve(catalogue.LineCount());
+    for (int i = 0; i < catalogue.LineCount(); ++i) {
+        if (!catalogue.Line(i).contains('='))
+            continue;
+        const QByteArrayView title = catalogue.TitleAt(i);
+        const quint64 h = TitleHash(title);
+        auto head = titleHeads_.find(h);
+        if (head == titleHeads_.end()) {
+            titleHeads_.insert(h, i);
+            continue;
+        }
+        bool known = false;
+        for (int j = head.value(); j >= 0 && !known; j = titleNext_[size_t(j)])
+            known = Cp1251EqualsIgnoreCase(catalogue.TitleAt(j), title);
+        if (!known) {
+            titleNext_[size_t(i)] = head.value();
+            head.value() = i;
+        }
+    }
+}
+
+int CourseCheck::OwnerOf(QByteArrayView title) const {
+    const auto head = titleHeads_.constFind(TitleHash(title));
+    if (head == titleHeads_.constEnd())
+        return -1;
+    for (int j = head.value(); j >= 0; j = titleNext_[size_t(j)])
+        if (Cp1251EqualsIgnoreCase(report_.catalogue.TitleAt(j), title))
+            return j;
+    return -1;
+}
+
+const std::array<DocumentRef, 3>& CourseCheck::DocumentsOf(int owner) {
+    const size_t slot = size_t(owner + 1);
+    if (!ownerDone_[slot]) {
+        QByteArrayView baseName;
+        if (owner >= 0) {
+            const QByteArrayView line = report_.catalogue.Line(owner);
+            baseName = line.sliced(line.indexOf('=') + 1);
+        }
+        for (int k = 0; k < 3; ++k)
+            byOwner_[slot][size_t(k)] = Resolve(baseName, kKinds[k]);
+        ownerDone_[slot] = true;
+    }
+    return byOwner_[slot];
+}
+
+// Whether the case-insensitive match could find anything for a relative path: its first
+// name must match an entry of the course folder. When it cannot, the path is the exact one,
+// and the folder is not listed again for each of a million missing documents.
+bool CourseCheck::MayMatchIgnoringCase(const QString& relative) const {
+    const qsizetype slash = relative.indexOf(QLatin1Char('/'));
+    const QString first = slash < 0 ? relative : relative.left(slash);
+    return folderNames_.contains(first.toCaseFolded());
+}
+
+DocumentRef CourseCheck::Resolve(QByteArrayView baseName, DocumentKind kind) {
+    QByteArray name = baseName.toByteArray();
+    name += DocumentExtension(kind);
+    const QString relativeName = CatalogueName(baseName, kind);
+    const QString exact = ContentPath(relativeName);
+    const QString path = !EntryExists(exact) && !MayMatchIgnoringCase(relativeName)
+                             ? exact
+                             : ResolveContentName(name);
+    DocumentRef ref;
+    ref.caseMatch = path != exact;
+    if (!FileExists(path) && !IsFolder(path))
+        return ref;
+    const auto known = fileByPath_.constFind(path);
+    if (known != fileByPath_.constEnd()) {
+        ref.file = known.value();
+        return ref;
+    }
+    const QString relative = path.mid(report_.folder.size());
+    DocumentFile file;
+    if (IsFolder(path)) {
+        file.path = relative;
+        file.status = DocumentStatus::Folder;
+    } else {
+        file = CheckDocumentFile(path, relative);
+    }
+    ref.file = int(report_.files.size());
+    fileByPath_.insert(path, ref.file);
+    report_.files.push_back(std::move(file));
+    return ref;
+}
+
+void CourseCheck::Add(FindingKind kind, int line, const QString& path, const QString& message,
+                      qsizetype offset) {
+    report_.findings.push_back({kind, line, path, offset, message});
+}
+
+void CourseCheck::NoteMode(const QString& relative, unsigned mode, const char* what) {
+    if ((mode & S_IROTH) == 0)
+        Add(FindingKind::NotReadableByOthers, -1, relative,
+            QStringLiteral("%1 is not readable by other users (mode %2): a student running a "
+                           "copy made by someone else cannot open it")
+                .arg(QLatin1String(what))
+                .arg(mode, 4, 8, QLatin1Char('0')));
+}
+
+void CourseCheck::FindLineFaults() {
+    const Catalogue& catalogue = report_.catalogue;
+    const int count = catalogue.LineCount();
+    if (count > 0 && catalogue.Line(0).startsWith("\xEF\xBB\xBF"))
+        Add(FindingKind::ByteOrderMark, 0, {},
+            QStringLiteral("the first title starts with the UTF-8 byte-order mark, which is "
+                           "shown as the letters \"%1\"")
+                .arg(DecodeCp1251("\xEF\xBB\xBF")));
+    for (int i = 0; i < count; ++i) {
+        const QByteArrayView line = catalogue.Line(i);
+        const CatalogueLine& entry = report_.lines[size_t(i)];
+        const bool hasEquals = line.contains('=');
+        if (!hasEquals || catalogue.TitleAt(i).isEmpty()) {
+            QString leads =
+                entry.owner < 0
+                    ? QStringLiteral("it leads to the documents of an empty base name")
+                    : QStringLiteral("it leads to the base name of line %1").arg(entry.owner);
+            Add(FindingKind::EmptyEntry, i, {},
+                (hasEquals ? QStringLiteral("empty title: shown as an empty entry; ")
+                           : QStringLiteral("no \"=\": shown as an empty entry; ")) +
+                    leads);
+        } else if (entry.owner != i) {
+            const QByteArrayView own = line.sliced(line.indexOf('=') + 1);
+            Add(FindingKind::ShadowedTitle, i, {},
+                QStringLiteral("title %1 matches line %2 without regard to case, so its own "
+                               "base name %3 is never used")
+                    .arg(Quoted(Title(catalogue, i)))
+                    .arg(entry.owner)
+                    .arg(Quoted(DecodeCp1251(own))));
+        }
+        if (LooksLikeUtf8(line))
+            Add(FindingKind::Utf8Text, i, QStringLiteral("Descript.map"),
+                QStringLiteral("the line looks like UTF-8, but the catalogue is read as "
+                               "Windows-1251: it is shown as %1")
+                    .arg(Quoted(DecodeCp1251(line))));
+        if (entry.owner != i || catalogue.TitleAt(i).isEmpty())
+            continue;
+        // What the author fixes is the line whose base name the documents come from.
+        bool any = false;
+        for (int k = 0; k < 3; ++k) {
+            const DocumentRef& ref = entry.documents[size_t(k)];
+            any = any || ref.file >= 0;
+            if (ref.file >= 0 && ref.caseMatch)
+                Add(FindingKind::CaseMatch, i, report_.files[size_t(ref.file)].path,
+                    QStringLiteral("%1 is found only without regard to letter case, as %2 on "
+                                   "disk")
+                        .arg(Quoted(CatalogueName(line.sliced(line.indexOf('=') + 1), kKinds[k])))
+                        .arg(Quoted(report_.files[size_t(ref.file)].path)));
+        }
+        if (!any)
+            Add(FindingKind::NoDocuments, i, {},
+                QStringLiteral("no document of base name %1 exists: all three buttons stay "
+                               "disabled")
+                    .arg(Quoted(DecodeCp1251(line.sliced(line.indexOf('=') + 1)))));
+    }
+}
+
+void CourseCheck::FindFileFaults() {
+    for (const DocumentFile& file : report_.files) {
+        switch (file.status) {
+        case DocumentStatus::Folder:
+            Add(FindingKind::DocumentUnopenable, -1, file.path,
+                QStringLiteral("a folder stands where the document should be"));
+            continue;
+        case DocumentStatus::NotReadable:
+        case DocumentStatus::Locked:
+            Add(FindingKind::DocumentUnopenable, -1, file.path,
+                QStringLiteral("%1: the viewer shows \"%2\"")
+                    .arg(QLatin1String(StatusText(file.status)), file.failure));
+            break;
+        case DocumentStatus::TooLarge:
+            Add(FindingKind::TooLarge, -1, file.path,
+                QStringLiteral("too large for the viewer: %1 bytes, the bound is %2")
+                    .arg(file.bytes)
+                    .arg(CheckBounds::kDocumentBytes));
+            break;
+        case DocumentStatus::Missing:
+        case DocumentStatus::Rtf:
+        case DocumentStatus::PlainText:
+            break;
+        }
+        NoteMode(file.path, file.mode, "the document");
+        for (const RtfDiagnostic& d : file.diagnostics)
+            Add(FindingKind::RtfReadInPart, -1, file.path,
+                QStringLiteral("RTF read in part, at byte %1: %2").arg(d.offset).arg(d.message),
+                d.offset);
+        const auto& pages = file.eightBitCodePages;
+        if (!pages.empty() && std::find(pages.begin(), pages.end(), 1251) == pages.end()) {
+            QStringList names;
+            for (int page : pages)
+                names << QString::number(page);
+            Add(FindingKind::RtfCodePage, -1, file.path,
+                QStringLiteral("RTF with non-ASCII text and no Windows-1251 code page: its "
+                               "8-bit text is read in code page %1")
+                    .arg(names.join(QStringLiteral(", "))));
+        }
+        if (file.looksLikeUtf8)
+            Add(FindingKind::Utf8Text, -1, file.path,
+                QStringLiteral("plain text that looks like UTF-8, but it is shown as "
+                               "Windows-1251"));
+    }
+}
+
+void CourseCheck::FindUnreachedDocuments() {
+    QSet<QString> reached;
+    for (const DocumentFile& file : report_.files)
+        reached.insert(file.path);
+    QStringList unreached;
+    QDirIterator it(report_.folder, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString lower = path.toLower();
+        if (!lower.endsWith(QLatin1String(".thr")) && !lower.endsWith(QLatin1String(".tsk")) &&
+            !lower.endsWith(QLatin1String(".qst")))
+            continue;
+        const QString relative = path.mid(report_.folder.size());
+        if (!reached.contains(relative))
+            unreached << relative;
+    }
+    unreached.sort();
+    for (const QString& relative : unreached)
+        Add(FindingKind::UnreachedDocument, -1, relative,
+            QStringLiteral("no catalogue line reaches this document"));
+}
+
+// The About box's steps: the file read whole within its bound; an empty file gives no
+// picture and no message; otherwise the decoder with the About box's settings.
+void CourseCheck::CheckPicture() {
+    const QString name = QStringLiteral("Resource.dat");
+    const QString path = ContentPath(name);
+    PictureResult& picture = report_.picture;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        picture.bytes = st.st_size;
+        if (!S_ISDIR(st.st_mode))
+            NoteMode(name, st.st_mode & 07777, "the About box picture");
+    }
+    try {
+        const QByteArray bytes = ReadWholeFile(path, CheckBounds::kPictureFileBytes);
+        picture.bytes = bytes.size();
+        if (bytes.isEmpty()) {
+            Add(FindingKind::Picture, -1, name,
+                QStringLiteral("the file is empty: the About box shows no picture, and says "
+                               "nothing"));
+            return;
+        }
+        const QImage image = DecodeJpeg(bytes, TJPEGSettings{});
+        picture.shown = true;
+        picture.width = image.width();
+        picture.height = image.height();
+        return;
+    } catch (const EFileTooLarge& e) {
+        picture.message = FailureText(e.Message());
+        Add(FindingKind::TooLarge, -1, name,
+            QStringLiteral("too large for the viewer: %1 bytes, the bound is %2; the About box "
+                           "shows \"%3\"")
+                .arg(picture.bytes)
+                .arg(CheckBounds::kPictureFileBytes)
+                .arg(picture.message));
+        return;
+    } catch (const Exception& e) {
+        picture.message = FailureText(e.Message());
+    }
+    Add(FindingKind::Picture, -1, name,
+        QStringLiteral("at start-up the program shows \"%1\" and the About box has no picture")
+            .arg(picture.message));
+}
