@@ -20,17 +20,18 @@ constexpr DocumentKind kKinds[3] = {DocumentKind::Theory, DocumentKind::Tasks,
 constexpr qint64 kProgressEvery = 4096;
 
 quint64 TitleHash(QByteArrayView title) {
+    static const std::array<unsigned char, 256> kLower = [] {
+        std::array<unsigned char, 256> table{};
+        for (int b = 0; b < 256; ++b)
+            table[size_t(b)] = Cp1251Lower(static_cast<unsigned char>(b));
+        return table;
+    }();
     quint64 h = 1469598103934665603ULL; // FNV-1a
     for (char c : title) {
-        h ^= Cp1251Lower(static_cast<unsigned char>(c));
+        h ^= kLower[static_cast<unsigned char>(c)];
         h *= 1099511628211ULL;
     }
     return h;
-}
-
-bool EntryExists(const QString& path) {
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
 bool IsFolder(const QString& path) {
@@ -77,14 +78,13 @@ CourseCheck::Outcome CourseCheck::Run(const Progress& progress) {
     if (!LoadCatalogue())
         return Outcome::CatalogueUnreadable;
 
-    IndexTitles();
     const int count = report_.catalogue.LineCount();
     report_.lines.resize(size_t(count));
+    IndexTitles();
     byOwner_.assign(size_t(count) + 1, {});
     ownerDone_.assign(size_t(count) + 1, false);
     for (int i = 0; i < count; ++i) {
         CatalogueLine& line = report_.lines[size_t(i)];
-        line.owner = OwnerOf(report_.catalogue.TitleAt(i));
         line.documents = DocumentsOf(line.owner);
         if (progress && (i + 1) % kProgressEvery == 0)
             progress(i + 1, count);
@@ -118,30 +118,41 @@ bool CourseCheck::LoadCatalogue() {
     return true;
 }
 
-// The first line of each title, as the lookup finds it: lines are searched from the first,
-// lines without "=" are skipped, titles are compared without regard to letter case.
+// Each line's owner, as the lookup finds it: lines are searched from the first, lines
+// without "=" are skipped, titles are compared without regard to letter case. A line
+// without "=" looks up the empty title.
 void CourseCheck::IndexTitles() {
     const Catalogue& catalogue = report_.catalogue;
     titleNext_.assign(size_t(catalogue.LineCount()), -1);
     titleHeads_.reserve(catalogue.LineCount());
+    std::vector<int> withoutEquals;
     for (int i = 0; i < catalogue.LineCount(); ++i) {
-        if (!catalogue.Line(i).contains('='))
+        int& owner = report_.lines[size_t(i)].owner;
+        if (!catalogue.Line(i).contains('=')) {
+            withoutEquals.push_back(i);
             continue;
+        }
         const QByteArrayView title = catalogue.TitleAt(i);
         const quint64 h = TitleHash(title);
         auto head = titleHeads_.find(h);
         if (head == titleHeads_.end()) {
             titleHeads_.insert(h, i);
+            owner = i;
             continue;
         }
-        bool known = false;
-        for (int j = head.value(); j >= 0 && !known; j = titleNext_[size_t(j)])
-            known = Cp1251EqualsIgnoreCase(catalogue.TitleAt(j), title);
-        if (!known) {
+        owner = -1;
+        for (int j = head.value(); j >= 0 && owner < 0; j = titleNext_[size_t(j)])
+            if (Cp1251EqualsIgnoreCase(catalogue.TitleAt(j), title))
+                owner = j;
+        if (owner < 0) {
             titleNext_[size_t(i)] = head.value();
             head.value() = i;
+            owner = i;
         }
     }
+    const int emptyOwner = OwnerOf(QByteArrayView());
+    for (int i : withoutEquals)
+        report_.lines[size_t(i)].owner = emptyOwner;
 }
 
 int CourseCheck::OwnerOf(QByteArrayView title) const {
@@ -169,24 +180,27 @@ const std::array<DocumentRef, 3>& CourseCheck::DocumentsOf(int owner) {
     return byOwner_[slot];
 }
 
-// Whether the case-insensitive match could find anything for a relative path: its first
-// name must match an entry of the course folder. When it cannot, the path is the exact one,
-// and the folder is not listed again for each of a million missing documents.
+// Whether a relative path can lead anywhere: its first name must be an entry of the course
+// folder, exactly or without regard to case (the folder is listed once, at the start).
+// Names that leave the folder ("", ".", "..") are left to the lookup itself.
 bool CourseCheck::MayMatchIgnoringCase(const QString& relative) const {
     const qsizetype slash = relative.indexOf(QLatin1Char('/'));
     const QString first = slash < 0 ? relative : relative.left(slash);
-    return folderNames_.contains(first.toCaseFolded());
+    return first.isEmpty() || first == QLatin1String(".") || first == QLatin1String("..") ||
+           folderNames_.contains(first.toCaseFolded());
 }
 
 DocumentRef CourseCheck::Resolve(QByteArrayView baseName, DocumentKind kind) {
     QByteArray name = baseName.toByteArray();
     name += DocumentExtension(kind);
     const QString relativeName = CatalogueName(baseName, kind);
-    const QString exact = ContentPath(relativeName);
-    const QString path = !EntryExists(exact) && !MayMatchIgnoringCase(relativeName)
-                             ? exact
-                             : ResolveContentName(name);
     DocumentRef ref;
+    // A name the folder does not hold, not even in another letter case, is missing: a
+    // million of them cost no system call.
+    if (!MayMatchIgnoringCase(relativeName))
+        return ref;
+    const QString exact = ContentPath(relativeName);
+    const QString path = ResolveContentName(name);
     ref.caseMatch = path != exact;
     if (!FileExists(path) && !IsFolder(path))
         return ref;
