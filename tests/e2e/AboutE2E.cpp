@@ -17,11 +17,17 @@ protected:
         mainId = startAndWait();
         if (mainId.empty())
             return {};
-        X().Activate(mainId);
+        if (!Focus(mainId))
+            return {};
         X().Key("alt+Cyrillic_o");
         const std::string id = WaitWindow(kAboutTitle);
-        if (!id.empty())
-            WaitFor([&] { return X().WindowFrameExtents(id).has_value(); });
+        if (id.empty())
+            return id;
+        if (!WaitFor([&] { return X().WindowFrameExtents(id).has_value(); })) {
+            Shot("timeout-waiting-for-frame");
+            ADD_FAILURE() << "openbox did not frame the About box";
+        }
+        WaitPainted(id, "about-opened");
         return id;
     }
     std::string mainId;
@@ -31,20 +37,18 @@ TEST_F(About, OpensByAccessKeyEnterStaysTabEnterCloses) {
     E2E_REQUIRE_FEATURE(LABDESK_E2E_ABOUT, "the About box");
     const std::string main = startAndWait();
     ASSERT_FALSE(main.empty());
-    X().Activate(main);
-    // Alt with the Cyrillic "О" of "&Об авторах"; xdotool maps the keysym onto a spare
-    // keycode when the server's keymap has none.
+    ASSERT_TRUE(Focus(main));
+    // Alt with the Cyrillic "О" of "&Об авторах" (the harness puts it on a spare keycode).
     X().Key("alt+Cyrillic_o");
     const std::string id = WaitWindow(kAboutTitle);
     ASSERT_FALSE(id.empty()) << "Alt+О did not open the About box";
-    Pause(300ms);
-    Shot("about-opened");
+    WaitPainted(id, "about-opened");
 
-    X().Key("Return");
-    EXPECT_FALSE(WaitFor([&] { return !X().IsViewable(id); }, 1s))
+    KeyTo(id, "Return");
+    EXPECT_TRUE(HoldsFor([&] { return X().IsViewable(id); }, 1s))
         << "Enter closed the About box although the memo has the focus";
-    X().Key("Tab");
-    X().Key("Return");
+    KeyTo(id, "Tab");
+    KeyTo(id, "Return");
     ASSERT_TRUE(WaitGone(id)) << "Tab, Enter did not close the About box";
     Shot("about-closed");
     CloseAndExpectExit(main);
@@ -55,7 +59,6 @@ TEST_F(About, MovedClosedByItsCloseBoxAndReopenedWhereLeft) {
     const std::string id = openFramedAbout();
     ASSERT_FALSE(id.empty());
     const std::string& main = mainId;
-    Pause(300ms);
     const Geometry g = X().WindowGeometry(id);
     const FrameExtents f = *X().WindowFrameExtents(id);
 
@@ -73,15 +76,14 @@ TEST_F(About, MovedClosedByItsCloseBoxAndReopenedWhereLeft) {
     EXPECT_TRUE(WaitFor([&] { return X().ActiveWindow() == main; }))
         << "the main window is not active again";
 
-    X().Key("alt+Cyrillic_o");
+    KeyTo(main, "alt+Cyrillic_o");
     ASSERT_TRUE(WaitFor([&] { return X().IsViewable(id); })) << "the About box did not open again";
-    Pause(300ms);
-    Shot("about-reopened");
+    WaitPainted(id, "about-reopened");
     const Geometry again = X().WindowGeometry(id);
     EXPECT_EQ(again.x, g.x + dx) << "not where it was left";
     EXPECT_EQ(again.y, g.y + dy) << "not where it was left";
-    X().Key("Tab");
-    X().Key("Return");
+    KeyTo(id, "Tab");
+    KeyTo(id, "Return");
     ASSERT_TRUE(WaitGone(id));
     CloseAndExpectExit(main);
 }
@@ -91,7 +93,15 @@ TEST_F(About, IsCentredOnTheScreenByItsOuterSizeAtFirst) {
     const std::string id = openFramedAbout();
     ASSERT_FALSE(id.empty());
     const std::string& main = mainId;
-    Pause(1s); // a late re-centring
+    const auto centred = [&] {
+        const Geometry g = X().WindowGeometry(id);
+        const FrameExtents f = *X().WindowFrameExtents(id);
+        return g.x - f.left == (X().Width() - (g.width + f.left + f.right)) / 2 &&
+               g.y - f.top == (X().Height() - (g.height + f.top + f.bottom)) / 2;
+    };
+    // Centred, and still so after a moment: a late re-centring would move it.
+    WaitFor(centred, 2s);
+    HoldsFor(centred, 500ms);
     const Geometry g = X().WindowGeometry(id);
     const FrameExtents f = *X().WindowFrameExtents(id);
     const int outerW = g.width + f.left + f.right, outerH = g.height + f.top + f.bottom;
@@ -100,8 +110,8 @@ TEST_F(About, IsCentredOnTheScreenByItsOuterSizeAtFirst) {
     EXPECT_EQ(g.y - f.top, (X().Height() - outerH) / 2)
         << "client at (" << g.x << ", " << g.y << ") " << g.width << " x " << g.height
         << ", frame extents " << f.left << "," << f.right << "," << f.top << "," << f.bottom;
-    X().Key("Tab");
-    X().Key("Return");
+    KeyTo(id, "Tab");
+    KeyTo(id, "Return");
     ASSERT_TRUE(WaitGone(id));
     CloseAndExpectExit(main);
 }

@@ -266,6 +266,14 @@ XSession::XSession(int width, int height) : width_(width), height_(height) {
     });
     if (!ready)
         throw std::runtime_error("openbox did not start within the bound");
+    // The first key that xdotool types comes from the server's XTEST keyboard, and the
+    // switch from the core keyboard to it announces a new keyboard to every client.
+    // openbox answers that by dropping and taking again all its key grabs; an Alt+F4
+    // typed in between reaches the focused window instead of the window manager (seen
+    // under load: the program got F4 and nothing closed it). Make that switch now, while
+    // no program runs: the window manager handles it in order, before it manages any
+    // window of the case, and later keys come from the same device.
+    XChecked({"xdotool", "key", "shift"});
     installCyrillicKeys();
 }
 
@@ -357,6 +365,46 @@ std::string XSession::ActiveWindow() const {
     return trim(X({"xdotool", "getactivewindow"}).out);
 }
 
+std::string XSession::InputFocus() const {
+    // -f: the window that really holds the focus, not the nearest one with WM_CLASS.
+    const CommandResult r = X({"xdotool", "getwindowfocus", "-f"});
+    if (r.exitCode != 0)
+        return {};
+    const std::string id = trim(r.out);
+    // PointerRoot (1) and None (0) are no window.
+    return WindowNumber(id) > 1 ? id : std::string();
+}
+
+std::string XSession::Parent(const std::string& id) const {
+    const std::string tree = X({"xwininfo", "-tree", "-id", id}).out;
+    const std::string root = "Root window id: ", parent = "Parent window id: ";
+    const size_t r = tree.find(root), p = tree.find(parent);
+    if (r == std::string::npos || p == std::string::npos)
+        return {};
+    const unsigned long rootId = std::strtoul(tree.c_str() + r + root.size(), nullptr, 0);
+    const unsigned long parentId = std::strtoul(tree.c_str() + p + parent.size(), nullptr, 0);
+    return parentId == rootId ? std::string() : std::to_string(parentId);
+}
+
+bool XSession::WaitForInputFocus(const std::string& id, std::chrono::milliseconds timeout) const {
+    return WaitFor([&] { return HasInputFocus(id); }, timeout);
+}
+
+bool XSession::HasInputFocus(const std::string& id) const {
+    const std::string focus = InputFocus();
+    if (focus.empty() || id.empty())
+        return false;
+    const unsigned long target = WindowNumber(id);
+    // The focus window itself or one of its ancestors below the root: the window, or a
+    // window inside it.
+    for (std::string w = focus; !w.empty(); w = Parent(w))
+        if (WindowNumber(w) == target)
+            return true;
+    // The window manager's frame around it.
+    const std::string frame = Parent(id);
+    return !frame.empty() && WindowNumber(frame) == WindowNumber(focus);
+}
+
 QImage XSession::Screenshot(const std::string& path) const {
     X({"import", "-window", "root", path});
     QImage image(QString::fromStdString(path));
@@ -380,6 +428,8 @@ void XSession::DoubleClick(int x, int y) const {
 void XSession::Drag(int fromX, int fromY, int toX, int toY, int steps) const {
     MoveMouse(fromX, fromY);
     XChecked({"xdotool", "mousedown", "1"});
+    // The motion is paced like a hand's, so that a program that compresses motion events
+    // still sees a drag; where the window ends up is waited for by the case.
     for (int i = 1; i <= steps; ++i) {
         sleepFor(30ms);
         MoveMouse(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
@@ -465,8 +515,23 @@ std::string SmallJpeg() {
 
 // ---------------------------------------------------------------- pixels
 
-void Pause(std::chrono::milliseconds ms) {
-    sleepFor(ms);
+unsigned long WindowNumber(const std::string& id) {
+    return std::strtoul(id.c_str(), nullptr, 0);
+}
+
+bool LooksPainted(const QImage& shot, const QRect& rect) {
+    const QRect r = rect.intersected(shot.rect());
+    if (r.isEmpty())
+        return false;
+    long light = 0, dark = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const int l = Luma(shot.pixel(x, y));
+            light += l >= 170;
+            dark += l < 100;
+        }
+    const long area = long(r.width()) * r.height();
+    return light * 10 >= area * 3 && dark >= 10;
 }
 
 int MenuBarHeight(const QImage& shot, const Geometry& g) {

@@ -98,6 +98,15 @@ public:
     bool IsMaximised(const std::string& id) const;
     bool IsViewable(const std::string& id) const;
     std::string ActiveWindow() const;
+    // The window that holds the X input focus, as a decimal id; "" for none or the
+    // pointer root.
+    std::string InputFocus() const;
+    // Whether keys typed now reach the window: the input focus is on it, on a window
+    // inside it, or on its frame. _NET_ACTIVE_WINDOW is not enough: the window manager
+    // announces the activation before the X server has moved the focus.
+    bool HasInputFocus(const std::string& id) const;
+    // Waits (bounded) until HasInputFocus(id).
+    bool WaitForInputFocus(const std::string& id, std::chrono::milliseconds timeout = kWait) const;
 
     QImage Screenshot(const std::string& path) const;
 
@@ -106,11 +115,16 @@ public:
     void Click(int x, int y, int button = 1) const;
     void DoubleClick(int x, int y) const;
     void Drag(int fromX, int fromY, int toX, int toY, int steps = 8) const;
+    // Keys typed as they come, to whichever window has the focus. A case sends them
+    // through ProgramCase::KeyTo, which first waits for the focus to be where they go.
     void Key(const std::string& keys) const;
+    // Asks the window manager to activate the window; returns at once.
     void Activate(const std::string& id) const;
 
 private:
     void installCyrillicKeys();
+    // The parent of a window ("" at the root), from xwininfo.
+    std::string Parent(const std::string& id) const;
 
     int width_, height_;
     std::string display_;
@@ -148,8 +162,8 @@ std::string BuiltExecutable();
 // A small valid JPEG made once per run (for "Resource.dat").
 std::string SmallJpeg();
 
-// A moment for the program to paint what it was just asked to show.
-void Pause(std::chrono::milliseconds ms);
+// A window's id as a number, whether xdotool (decimal) or xwininfo (hex) gave it.
+unsigned long WindowNumber(const std::string& id);
 
 // Polls until the predicate holds or the bound is reached.
 template <class Predicate>
@@ -171,6 +185,11 @@ bool WaitFor(Predicate predicate, std::chrono::milliseconds timeout = kWait) {
 // the bar holds no caption: the bar's face, then its bottom line; the client area starts
 // on the next row. g is the window's client geometry (below the window manager's frame).
 int MenuBarHeight(const QImage& shot, const Geometry& g);
+
+// Whether the rectangle of the screenshot shows a painted window: mostly a light face
+// (the form's face or a white text area) with some dark ink on it. A window that is
+// mapped but not painted yet shows what was below it, or black.
+bool LooksPainted(const QImage& shot, const QRect& rect);
 
 // Luminance helpers over a screenshot.
 int Luma(QRgb c);

@@ -56,12 +56,12 @@ TEST_F(MainWindow, SelectingWithMouseAndKeyboardSetsTheButtons) {
         return enabledButtons(id, "only-theory") == std::vector<bool>{true, false, false};
     })) << "after clicking \"Only theory\"";
 
-    X().Key("Down"); // all three
+    KeyTo(id, "Down"); // all three
     EXPECT_TRUE(WaitFor([&] {
         return enabledButtons(id, "all-three") == std::vector<bool>{true, true, true};
     })) << "after Down to \"All three\"";
 
-    X().Key("Down"); // none: its theory name is a folder
+    KeyTo(id, "Down"); // none: its theory name is a folder
     EXPECT_TRUE(WaitFor([&] {
         return enabledButtons(id, "none") == std::vector<bool>{false, false, false};
     })) << "after Down to \"None\"";
@@ -76,12 +76,12 @@ TEST_F(MainWindow, SelectingWithMouseAndKeyboardSetsTheButtons) {
 TEST_F(MainWindow, TheListHasTheFocusAtStart) {
     const std::string id = startAndWait();
     ASSERT_FALSE(id.empty());
-    X().Activate(id);
+    ASSERT_TRUE(Focus(id));
     // Tab with all buttons disabled stays in the list, and Down there selects a lab:
     // the first or the second, as the list control puts its caret (the buttons then show
     // "Only theory" or "All three").
-    X().Key("Tab");
-    X().Key("Down");
+    KeyTo(id, "Tab");
+    KeyTo(id, "Down");
     EXPECT_TRUE(WaitFor([&] {
         const auto b = enabledButtons(id, "selected-by-keyboard");
         return b == std::vector<bool>{true, false, false} ||
@@ -124,41 +124,65 @@ class MainWindowLayout : public MainWindow {
 protected:
     // The layout a student sees for a client of cw x ch with list font s points and a
     // window font of fontPx pixels: three buttons touching along the bottom (each with
-    // its edge where the size handler puts it) and a caption of that font.
+    // its edge where the size handler puts it) and a caption of that font. Waits for it,
+    // since a window manager's resize is painted a moment after it is announced, then
+    // reports what still differs.
     void expectLayout(const std::string& id, int s, int fontPx, bool bold,
                       const std::string& label) {
+        std::vector<std::string> differences;
+        WaitFor([&] {
+            differences = layoutDifferences(id, s, fontPx, bold, X().Screenshot(probe()));
+            return differences.empty();
+        });
+        std::remove(probe().c_str());
+        Shot(label);
+        for (const std::string& d : differences)
+            ADD_FAILURE() << d << " (" << label << ")";
+    }
+
+    std::vector<std::string> layoutDifferences(const std::string& id, int s, int fontPx, bool bold,
+                                               const QImage& shot) {
+        std::vector<std::string> out;
+        const auto note = [&](bool ok, const std::string& what) {
+            if (!ok)
+                out.push_back(what);
+        };
         const Geometry g = X().WindowGeometry(id);
         const int cw = g.width, ch = g.height - menuBar_;
-        const QImage shot = Shot(label);
         const auto rects = buttonRects(cw, ch, s);
         for (size_t i = 0; i < rects.size(); ++i) {
             const QRect r = onScreen(id, rects[i]);
+            const std::string button = "button " + std::to_string(i + 1) + ": ";
             // The button's face differs from the window's face just inside its top edge
             // and matches it just above (the 1-pixel gap below the group box).
             const int above = Luma(shot.pixel(r.center().x(), r.top() - 1));
             const int edge = Luma(shot.pixel(r.center().x(), r.top()));
-            EXPECT_GT(std::abs(edge - above), 20)
-                << "button " << i + 1 << ": no top edge at client y " << rects[i].top() << " ("
-                << label << ")";
+            note(std::abs(edge - above) > 20,
+                 button + "no top edge at client y " + std::to_string(rects[i].top()));
             // Its left border on its left column, its bottom border on the client's last row.
             const int mid = r.center().y();
-            EXPECT_LT(Luma(shot.pixel(r.left(), mid)), Luma(shot.pixel(r.left() + 4, mid)) - 20)
-                << "button " << i + 1 << ": no left edge at client x " << rects[i].left() << " ("
-                << label << ")";
-            EXPECT_LT(Luma(shot.pixel(r.center().x(), r.bottom())),
-                      Luma(shot.pixel(r.center().x(), r.bottom() - 4)) - 20)
-                << "button " << i + 1 << ": not down to the client's bottom (" << label << ")";
+            note(Luma(shot.pixel(r.left(), mid)) < Luma(shot.pixel(r.left() + 4, mid)) - 20,
+                 button + "no left edge at client x " + std::to_string(rects[i].left()));
+            note(Luma(shot.pixel(r.center().x(), r.bottom())) <
+                     Luma(shot.pixel(r.center().x(), r.bottom() - 4)) - 20,
+                 button + "not down to the client's bottom");
         }
+        const std::string font = std::to_string(fontPx) + " px " + (bold ? "bold" : "regular");
         const QRect caption = InkBox(shot, onScreen(id, rects[0].adjusted(3, 3, -3, -3)), 100);
-        EXPECT_NEAR(caption.width(), referenceInkWidth(kTheoryCaption, fontPx, bold), 3)
-            << "caption of the first button, " << fontPx << " px " << (bold ? "bold" : "regular")
-            << " (" << label << ")";
+        const int captionWidth = referenceInkWidth(kTheoryCaption, fontPx, bold);
+        note(std::abs(caption.width() - captionWidth) <= 3,
+             "caption of the first button, " + font + ": ink " + std::to_string(caption.width()) +
+                 " wide, expected " + std::to_string(captionWidth));
         // The list's first entry (not selected: black on white), in its first row only.
         const QRect entry = InkBox(shot, onScreen(id, QRect(4, 17, cw - 30, fontPx)), 100);
-        EXPECT_NEAR(entry.width(), referenceInkWidth(kFirstEntry, fontPx, bold), 2)
-            << "first list entry, " << fontPx << " px " << (bold ? "bold" : "regular") << " ("
-            << label << ")";
+        const int entryWidth = referenceInkWidth(kFirstEntry, fontPx, bold);
+        note(std::abs(entry.width() - entryWidth) <= 2,
+             "first list entry, " + font + ": ink " + std::to_string(entry.width()) +
+                 " wide, expected " + std::to_string(entryWidth));
+        return out;
     }
+
+    std::string probe() const { return caseDir_ + "/.layout-probe.png"; }
 
     std::string selectAllThree(const std::string& id) {
         clickEntry(id, 1);
@@ -184,7 +208,6 @@ TEST_F(MainWindowLayout, MaximiseEnlargesAndRestoreBringsTheNormalLayoutBack) {
     maximiseButton(id);
     ASSERT_TRUE(WaitFor([&] { return X().IsMaximised(id); })) << "openbox did not maximise";
     ASSERT_TRUE(WaitFor([&] { return X().WindowGeometry(id).width == X().Width(); }));
-    Pause(300ms); // let it paint
     const Geometry m = X().WindowGeometry(id);
     EXPECT_EQ(m.x, 0);
     expectLayout(id, 12, 16, true, "maximised");
@@ -192,7 +215,6 @@ TEST_F(MainWindowLayout, MaximiseEnlargesAndRestoreBringsTheNormalLayoutBack) {
     maximiseButton(id); // now the restore button
     ASSERT_TRUE(WaitFor([&] { return !X().IsMaximised(id); }));
     ASSERT_TRUE(WaitFor([&] { return X().WindowGeometry(id).width == kClientWidth; }));
-    Pause(300ms);
     const Geometry n = X().WindowGeometry(id);
     EXPECT_EQ(n.height - menuBar_, kClientHeight);
     expectLayout(id, 8, 11, false, "restored");
@@ -223,7 +245,7 @@ TEST_P(MainWindowClose, EndsTheProgramWithExitCodeZero) {
     ASSERT_FALSE(id.empty());
     const Geometry g = X().WindowGeometry(id);
     const FrameExtents f = *X().WindowFrameExtents(id);
-    X().Activate(id);
+    ASSERT_TRUE(Focus(id));
     switch (GetParam()) {
     case CloseBy::ExitItemMouse: {
         // "Выход" is the second caption of the menu bar: the second run of ink columns
@@ -244,13 +266,13 @@ TEST_P(MainWindowClose, EndsTheProgramWithExitCodeZero) {
         break;
     }
     case CloseBy::ExitItemAccessKey:
-        X().Key("alt+Cyrillic_ve");
+        KeyTo(id, "alt+Cyrillic_ve");
         break;
     case CloseBy::CloseBox:
         X().Click(g.x + g.width + f.right - 11, g.y - f.top + 10);
         break;
     case CloseBy::AltF4:
-        X().Key("alt+F4");
+        KeyTo(id, "alt+F4");
         break;
     }
     const auto code = WaitExit(5s);
@@ -292,11 +314,11 @@ TEST_F(SampleCourse, ListsItsLabsAndSetsTheButtonsFromItsFiles) {
     EXPECT_TRUE(WaitFor([&] {
         return enabledButtons(id, "lab5") == std::vector<bool>{true, true, false};
     })) << "lab 5: theory and tasks only";
-    X().Key("Down"); // lab 6, in labs/
+    KeyTo(id, "Down"); // lab 6, in labs/
     EXPECT_TRUE(WaitFor([&] {
         return enabledButtons(id, "lab6") == std::vector<bool>{true, true, true};
     })) << "lab 6 in its sub-folder";
-    X().Key("Home");
+    KeyTo(id, "Home");
     EXPECT_TRUE(WaitFor([&] {
         return enabledButtons(id, "lab1") == std::vector<bool>{true, true, true};
     })) << "lab 1";
@@ -313,17 +335,25 @@ TEST_F(MainWindow, StartedMinimisedIsIconicAndRestoresToTheNormalState) {
         return !id.empty() &&
                X().Property(id, "WM_STATE").find("window state") != std::string::npos;
     })) << "the main window never reached the window manager";
-    Pause(500ms);
-    Shot("started");
-    EXPECT_NE(X().Property(id, "WM_STATE").find("Iconic"), std::string::npos)
+    // Iconic from the start, and it stays so: nothing maps it a moment later.
+    EXPECT_TRUE(HoldsFor(
+        [&] {
+            return X().Property(id, "WM_STATE").find("Iconic") != std::string::npos &&
+                   !X().IsViewable(id);
+        },
+        500ms))
         << X().Property(id, "WM_STATE") << "\n"
         << X().Property(id, "WM_HINTS");
-    EXPECT_FALSE(X().IsViewable(id)) << "the main window is on the screen";
+    Shot("started");
 
     X().Activate(id); // as a task bar would: openbox maps it again
     ASSERT_TRUE(WaitFor([&] { return X().IsViewable(id); })) << "not restored";
-    Pause(300ms);
-    menuBar_ = MenuBarHeight(Shot("restored"), X().WindowGeometry(id));
+    const QImage restoredShot = WaitPainted(id, "restored");
+    for (int i = 0; i < 20; ++i) {
+        const Geometry q = X().WindowGeometry(id);
+        std::printf("geom %d %d %d %d\n", q.x, q.y, q.width, q.height);
+    }
+    menuBar_ = MenuBarHeight(restoredShot, X().WindowGeometry(id));
     EXPECT_FALSE(X().IsMaximised(id));
     const Geometry g = X().WindowGeometry(id);
     EXPECT_EQ(g.width, kClientWidth);

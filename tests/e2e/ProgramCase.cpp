@@ -127,7 +127,7 @@ std::optional<int> ProgramCase::WaitExit(std::chrono::milliseconds timeout) {
 }
 
 void ProgramCase::CloseAndExpectExit(const std::string& mainId) {
-    X().Activate(mainId);
+    ASSERT_TRUE(Focus(mainId)) << "the main window never got the focus for Alt+F4";
     X().Key("alt+F4");
     const auto code = WaitExit();
     ASSERT_TRUE(code.has_value()) << "the program did not end after Alt+F4";
@@ -135,8 +135,49 @@ void ProgramCase::CloseAndExpectExit(const std::string& mainId) {
 }
 
 void ProgramCase::DismissBox(const std::string& id) {
-    X().Activate(id);
-    X().Key("Return");
+    if (Focus(id))
+        X().Key("Return");
+}
+
+bool ProgramCase::Focus(const std::string& id) {
+    if (!X().HasInputFocus(id))
+        X().Activate(id);
+    return KeyTo(id, {});
+}
+
+bool ProgramCase::KeyTo(const std::string& id, const std::string& keys) {
+    if (!X().WaitForInputFocus(id)) {
+        Shot("timeout-waiting-for-focus");
+        ADD_FAILURE() << "the input focus did not reach window " << id << " within "
+                      << kWait.count() << " ms (it is on \"" << X().InputFocus() << "\")";
+        return false;
+    }
+    if (!keys.empty())
+        X().Key(keys);
+    return true;
+}
+
+QImage ProgramCase::WaitPainted(const std::string& id, const std::string& label) {
+    const std::string probe = caseDir_ + "/.probe.png";
+    QImage shot, previous;
+    const bool painted = WaitFor([&] {
+        if (!X().IsViewable(id))
+            return false;
+        shot = X().Screenshot(probe);
+        const QRect r = X().WindowGeometry(id).Rect();
+        const QImage now = shot.copy(r);
+        const bool same = now == previous;
+        previous = now;
+        return LooksPainted(shot, r) && same;
+    });
+    std::remove(probe.c_str());
+    if (!painted) {
+        Shot("timeout-waiting-for-paint-" + label);
+        ADD_FAILURE() << "window " << id << " was not painted within " << kWait.count() << " ms ("
+                      << label << ")";
+        return shot;
+    }
+    return Shot(label);
 }
 
 std::string ProgramCase::WaitMainWindow() {
@@ -144,15 +185,21 @@ std::string ProgramCase::WaitMainWindow() {
     if (id.empty())
         return id;
     // Mapped is not yet drawn: wait until the window manager framed it and it painted.
-    WaitFor([&] { return X().WindowFrameExtents(id).has_value(); });
-    WaitFor(
-        [&] {
-            const QImage s = X().Screenshot(caseDir_ + "/.probe.png");
-            const Geometry g = X().WindowGeometry(id);
-            return DarkestIn(s, QRect(g.x, g.y, g.width, 12)) < 128; // menu captions drawn
-        },
-        kWait);
+    if (!WaitFor([&] { return X().WindowFrameExtents(id).has_value(); })) {
+        Shot("timeout-waiting-for-frame");
+        ADD_FAILURE() << "openbox did not frame the main window";
+    }
+    const bool captions = WaitFor([&] {
+        const QImage s = X().Screenshot(caseDir_ + "/.probe.png");
+        const Geometry g = X().WindowGeometry(id);
+        return LooksPainted(s, g.Rect()) &&
+               DarkestIn(s, QRect(g.x, g.y, g.width, 12)) < 128; // menu captions drawn
+    });
     std::remove((caseDir_ + "/.probe.png").c_str());
+    if (!captions) {
+        Shot("timeout-waiting-for-paint-main-window");
+        ADD_FAILURE() << "the main window was not painted";
+    }
     return id;
 }
 

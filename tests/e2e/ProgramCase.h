@@ -64,12 +64,33 @@ protected:
     std::optional<int> WaitExit(std::chrono::milliseconds timeout = kWait);
     // Ends the case by Alt+F4 on the main window: the program must end with code 0.
     void CloseAndExpectExit(const std::string& mainId);
+
+    // Keys meant for a window are sent only once the X input focus is on it (or its
+    // frame, for keys the window manager takes such as Alt+F4). KeyTo waits for the
+    // focus to be there, as it should be by then; Focus first asks the window manager to
+    // activate the window. On timeout both take a screenshot, fail the case and return
+    // false without typing.
+    bool Focus(const std::string& id);
+    bool KeyTo(const std::string& id, const std::string& keys);
+
+    // Waits until the window is mapped, painted and shows the same picture twice in a
+    // row (a relayout in flight is not yet what the student sees); saves it as label
+    // and returns the whole screen. On timeout fails the case.
+    QImage WaitPainted(const std::string& id, const std::string& label);
+
+    // Whether the predicate holds throughout the moment: for what must not happen (a
+    // window that must stay open), which has no event to wait for.
+    template <class Predicate>
+    bool HoldsFor(Predicate predicate, std::chrono::milliseconds moment) {
+        return !WaitFor([&] { return !predicate(); }, moment);
+    }
     // The visible windows of the program that carry exactly this name.
     std::vector<std::string> WindowsNamed(const std::string& title);
     // Dismisses the (focused) message box with Enter.
     void DismissBox(const std::string& id);
 
-    // Waits for the main window, framed by the window manager and painted.
+    // Waits for the main window, framed by the window manager and painted, with its menu
+    // captions drawn.
     std::string WaitMainWindow();
 
     std::string caseDir_;

@@ -29,10 +29,30 @@ std::string waitWindow(const XSession& x, const std::string& title) {
     });
     if (found.empty())
         throw std::runtime_error("no window \"" + title + "\" within the bound");
-    // Framed and painted.
+    // Framed (where the window has a frame) and painted, the same picture twice in a row.
     WaitFor([&] { return x.WindowFrameExtents(found).has_value(); }, 2s);
-    Pause(500ms);
+    QImage previous;
+    const bool painted = WaitFor([&] {
+        const QImage shot = x.Screenshot("/tmp/.labdesk-screenshots-probe.png");
+        const QRect r = x.WindowGeometry(found).Rect();
+        const QImage now = shot.copy(r);
+        const bool same = now == previous;
+        previous = now;
+        return same && LooksPainted(shot, r);
+    });
+    std::remove("/tmp/.labdesk-screenshots-probe.png");
+    if (!painted)
+        throw std::runtime_error("window \"" + title + "\" was not painted within the bound");
     return found;
+}
+
+// Keys for a window, once it holds the input focus.
+void keyTo(const XSession& x, const std::string& id, const std::string& keys) {
+    if (!x.HasInputFocus(id))
+        x.Activate(id);
+    if (!x.WaitForInputFocus(id))
+        throw std::runtime_error("the input focus did not reach window " + id);
+    x.Key(keys);
 }
 
 // The window with its frame, as the student sees it.
@@ -80,7 +100,12 @@ int main(int argc, char** argv) {
         // The first lab (list at (2, 15) in the client, rows of 13 pixels), then its
         // theory button.
         x.Click(g.x + 60, g.y + bar + 15 + 2 + 6);
-        Pause(300ms);
+        // Selected: the theory button's caption turns black.
+        WaitFor([&] {
+            const QImage s = x.Screenshot(out + "/.screen.png");
+            return DarkestIn(s, QRect(g.x + 20, g.y + bar + 143, 100, 12)) < 90;
+        });
+        std::remove((out + "/.screen.png").c_str());
 
         const auto step = [&](const char* what, const std::function<void()>& f) {
             try {
@@ -95,20 +120,17 @@ int main(int argc, char** argv) {
             x.Click(g.x + 2 + 78, g.y + bar + 139 + 12);
             const std::string viewer = waitWindow(x, "Form1");
             save(x, viewer, out, "viewer.png");
-            x.Activate(viewer);
-            x.Key("alt+F4");
+            keyTo(x, viewer, "alt+F4");
             WaitFor([&] { return !x.IsViewable(viewer); });
         });
         step("About box", [&] {
-            x.Activate(main);
-            x.Key("alt+Cyrillic_o");
+            keyTo(x, main, "alt+Cyrillic_o");
             const std::string about = waitWindow(x, "About");
             save(x, about, out, "about.png");
-            x.Key("alt+F4");
+            keyTo(x, about, "alt+F4");
             WaitFor([&] { return !x.IsViewable(about); });
         });
-        x.Activate(main);
-        x.Key("alt+F4");
+        keyTo(x, main, "alt+F4");
         const auto code = program.Wait(kWait);
         if (!code || *code != 0) {
             std::fprintf(stderr, "the program did not end with code 0\n");

@@ -25,20 +25,25 @@ protected:
         const std::string id = WaitWindow(title);
         if (id.empty())
             return id;
-        WaitFor([&] { return X().WindowFrameExtents(id).has_value(); });
-        Pause(300ms); // painted
-        const QImage shot = Shot(label);
+        if (!WaitFor([&] { return X().WindowFrameExtents(id).has_value(); })) {
+            Shot("timeout-waiting-for-frame");
+            ADD_FAILURE() << "openbox did not frame the failure box (" << label << ")";
+        }
+        // The stop icon: a red disc.
+        const auto redPixels = [](const QImage& box) {
+            int red = 0;
+            for (int y = 0; y < box.height(); ++y)
+                for (int x = 0; x < box.width(); ++x) {
+                    const QRgb c = box.pixel(x, y);
+                    red += qRed(c) > 180 && qGreen(c) < 80 && qBlue(c) < 80;
+                }
+            return red;
+        };
+        const QImage shot = WaitPainted(id, label);
         const QImage box = boxImage(X(), shot, id);
         if (picture)
             *picture = box;
-        // The stop icon: a red disc.
-        int red = 0;
-        for (int y = 0; y < box.height(); ++y)
-            for (int x = 0; x < box.width(); ++x) {
-                const QRgb c = box.pixel(x, y);
-                red += qRed(c) > 180 && qGreen(c) < 80 && qBlue(c) < 80;
-            }
-        EXPECT_GT(red, 100) << "no stop icon in the failure box (" << label << ")";
+        EXPECT_GT(redPixels(box), 100) << "no stop icon in the failure box (" << label << ")";
         EXPECT_TRUE(WindowsNamed(kMainTitle).empty())
             << "the main window is visible while a start-up failure box is up";
         return id;

@@ -25,16 +25,14 @@ protected:
         });
         clickButton(main, 0);
         const std::string id = WaitWindow(kViewerTitle);
-        if (!id.empty()) {
-            Pause(300ms); // painted
-            Shot(label);
-        }
+        if (!id.empty())
+            WaitPainted(id, label);
         return id;
     }
 
     // Stays up: nothing closes it within a generous moment.
     bool staysOpen(const std::string& id) {
-        return !WaitFor([&] { return !X().IsViewable(id); }, 1s);
+        return HoldsFor([&] { return X().IsViewable(id); }, 1s);
     }
 };
 
@@ -74,19 +72,18 @@ TEST_F(Viewer, OpensCentredDragsClosesAndReopensWhereLeft) {
 
     clickButton(main, 0);
     ASSERT_TRUE(WaitFor([&] { return X().IsViewable(id); })) << "the viewer did not open again";
-    Pause(300ms);
-    Shot("viewer-reopened");
+    WaitPainted(id, "viewer-reopened");
     const Geometry again = X().WindowGeometry(id);
     EXPECT_EQ(again.x, g.x + dx) << "not where it was left";
     EXPECT_EQ(again.y, g.y + dy) << "not where it was left";
 
-    X().Activate(id);
-    X().Key("Escape");
+    ASSERT_TRUE(Focus(id));
+    KeyTo(id, "Escape");
     EXPECT_TRUE(staysOpen(id)) << "Escape closed the viewer";
-    X().Key("Return");
+    KeyTo(id, "Return");
     EXPECT_TRUE(staysOpen(id)) << "Enter closed the viewer";
 
-    X().Key("alt+F4");
+    ASSERT_TRUE(KeyTo(id, "alt+F4"));
     ASSERT_TRUE(WaitGone(id)) << "Alt+F4 did not close the viewer";
     Shot("viewer-closed");
     CloseAndExpectExit(main);
@@ -101,9 +98,9 @@ TEST_F(Viewer, BlocksTheMainWindowWhileShown) {
     // A click on the main window's list selects nothing and leaves the viewer up.
     clickEntry(main, 0);
     EXPECT_TRUE(staysOpen(id));
-    X().Activate(id);
+    ASSERT_TRUE(Focus(id));
     X().Key("alt+F4");
-    ASSERT_TRUE(WaitGone(id));
+    ASSERT_TRUE(WaitGone(id)) << "Alt+F4 did not close the viewer";
     EXPECT_EQ(enabledButtons(main, "after-viewer"), (std::vector<bool>{true, true, true}))
         << "the click on the blocked list changed the selection";
     CloseAndExpectExit(main);
