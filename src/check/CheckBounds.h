@@ -8,9 +8,9 @@
 // "too large for the viewer" exactly where the program would refuse a file.
 namespace CheckBounds {
 // The largest document the viewer loads.
-inline constexpr qint64 kDocumentBytes = 256LL << 20;
+inline constexpr qint64 kDocumentBytes = 64LL << 20;
 // The largest catalogue the main window loads.
-inline constexpr qint64 kCatalogueBytes = 256LL << 20;
+inline constexpr qint64 kCatalogueBytes = 64LL << 20;
 // The About box picture's file; its decoded pixels are bounded by the decoder itself
 // (kJpegMaxPixels), which the check runs as the About box does.
 inline constexpr qint64 kPictureFileBytes = kJpegMaxFileBytes;

@@ -283,7 +283,8 @@ void CourseCheck::FindLineFaults() {
                 Add(FindingKind::CaseMatch, i, report_.files[size_t(ref.file)].path,
                     QStringLiteral("%1 is found only without regard to letter case, as %2 on "
                                    "disk")
-                        .arg(Quoted(CatalogueName(line.sliced(line.indexOf('=') + 1), kKinds[k])))
+                        .arg(Quoted(DecodeCp1251(line.sliced(line.indexOf('=') + 1)) +
+                                    QLatin1String(DocumentExtension(kKinds[k]))))
                         .arg(Quoted(report_.files[size_t(ref.file)].path)));
         }
         if (!any)
