@@ -267,7 +267,10 @@ void CourseCheck::FindLineFaults() {
                     .arg(entry.owner)
                     .arg(Quoted(DecodeCp1251(own))));
         }
-        if (LooksLikeUtf8(line))
+        // The mark has a finding of its own; the rest of the line tells whether it is UTF-8.
+        const QByteArrayView text =
+            i == 0 && line.startsWith("\xEF\xBB\xBF") ? line.sliced(3) : line;
+        if (LooksLikeUtf8(text))
             Add(FindingKind::Utf8Text, i, QStringLiteral("Descript.map"),
                 QStringLiteral("the line looks like UTF-8, but the catalogue is read as "
                                "Windows-1251: it is shown as %1")

@@ -33,24 +33,25 @@ int main(int argc, char** argv) {
     ReportFormat format = ReportFormat::Text;
     QString folder;
     bool folderGiven = false;
+    bool options = true; // until "--"
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (std::strcmp(arg, "--json") == 0) {
+        if (options && std::strcmp(arg, "--") == 0) {
+            options = false;
+        } else if (options && std::strcmp(arg, "--json") == 0) {
             format = ReportFormat::Json;
-        } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+        } else if (options && (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)) {
             std::fputs(kUsage, stdout);
             return kNothingFound;
-        } else if (std::strcmp(arg, "--") != 0 && arg[0] == '-' && !folderGiven) {
+        } else if (options && arg[0] == '-') {
             std::fprintf(stderr, "labdesk-check: unknown option %s\n%s", arg, kUsage);
             return kUnreadable;
-        } else if (!folderGiven || std::strcmp(arg, "--") == 0) {
-            if (std::strcmp(arg, "--") == 0)
-                continue;
-            folder = QFile::decodeName(arg);
-            folderGiven = true;
-        } else {
+        } else if (folderGiven) {
             std::fprintf(stderr, "labdesk-check: one folder only\n%s", kUsage);
             return kUnreadable;
+        } else {
+            folder = QFile::decodeName(arg);
+            folderGiven = true;
         }
     }
 

@@ -2,9 +2,12 @@
 #include "check/CourseCheck.h"
 #include "check/CheckBounds.h"
 #include "check/DocumentCheck.h"
+#include "check/ProgressLine.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 void PrintTo(const QString& s, std::ostream* os) {
@@ -144,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                         c.Write("Descript.map", "\xEF\xBB\xBF"
                                                 "Lab=lab1");
                     },
-                    {"byte-order-mark", "utf8-text"},
+                    {"byte-order-mark"},
                     0,
                     {}},
         FindingCase{"a catalogue saved as UTF-8",
@@ -265,6 +269,13 @@ TEST(Check, ASoundCourseHasNoFindings) {
     course.Write("Descript.map", kLab1 + "Lab two=sub\\lab2");
     course.Lab("lab1");
     course.Lab("sub/lab2");
+    // A picture that the viewer shows is no finding.
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&png, "PNG"));
+    course.Write("lab1.thr", "{\\rtf1 a{\\pict\\pngblip " + png.data().toHex() + "}}");
     const Checked r = Check(course);
     ASSERT_EQ(r.outcome, CourseCheck::Outcome::Checked);
     EXPECT_TRUE(r.report.findings.empty()) << Describe(r.report);
@@ -316,6 +327,13 @@ TEST(Check, StatusesAreWhatTheViewerMeets) {
     EXPECT_EQ(status(1), DocumentStatus::PlainText);
     EXPECT_EQ(status(2), DocumentStatus::Missing);
 
+    // A FIFO exists, so its button is enabled, but it is no file the viewer reads.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(course.Folder() + "lab1.qst").constData(), 0644), 0);
+    const Checked fifo = Check(course);
+    const DocumentRef& ref = fifo.report.lines.at(0).documents[2];
+    ASSERT_GE(ref.file, 0);
+    EXPECT_EQ(fifo.report.files[size_t(ref.file)].status, DocumentStatus::NotReadable);
+
     // Locked by another process: the viewer refuses it with "Cannot open file".
     const int fd = ::open(QFile::encodeName(course.Folder() + "lab1.thr").constData(), O_RDONLY);
     ASSERT_GE(fd, 0);
@@ -336,6 +354,34 @@ TEST(Check, AnUnreadableCatalogueIsNoCheck) {
               QStringLiteral("Cannot open file %1Descript.map.").arg(course.Folder()));
     CourseCheck noFolder(course.Folder() + "nowhere/");
     EXPECT_EQ(noFolder.Run(), CourseCheck::Outcome::FolderUnreadable);
+}
+
+TEST(CheckProgress, ALineOnATerminalRewrittenAndErased) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    std::FILE* terminal = std::fopen(::ptsname(master), "w");
+    ASSERT_NE(terminal, nullptr);
+    {
+        ProgressLine progress(terminal);
+        progress.Update(4096, 1000000);
+        progress.Update(8192, 1000000); // at once after the first: not written
+    }
+    std::fclose(terminal);
+    char buffer[256];
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    ::close(master);
+    EXPECT_EQ(QByteArray(buffer, int(std::max<ssize_t>(n, 0))),
+              QByteArray("\rlabdesk-check: line 4096 of 1000000\r\033[K"));
+
+    std::FILE* file = std::tmpfile();
+    {
+        ProgressLine progress(file);
+        progress.Update(4096, 1000000);
+    }
+    EXPECT_EQ(std::ftell(file), 0L) << "nothing but on a terminal";
+    std::fclose(file);
 }
 
 struct ProgramRun {
