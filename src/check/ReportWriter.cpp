@@ -56,12 +56,19 @@ QString Printable(QString text) {
 }
 
 QByteArray JsonString(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
     QByteArray out;
-    out.reserve(text.size() + 2);
+    out.reserve(utf8.size() + 2);
     out += '"';
-    for (const char c : text.toUtf8()) {
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
+    const char* data = utf8.constData();
+    qsizetype plain = 0; // where the run of characters that need no escape starts
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto u = static_cast<unsigned char>(data[i]);
+        if (u >= 0x20 && u != '"' && u != '\\')
+            continue;
+        out.append(data + plain, i - plain);
+        plain = i + 1;
+        switch (u) {
         case '"':
             out += "\\\"";
             break;
@@ -77,16 +84,14 @@ QByteArray JsonString(const QString& text) {
         case '\t':
             out += "\\t";
             break;
-        default:
-            if (u < 0x20) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", u);
-                out += escape;
-            } else {
-                out += c;
-            }
+        default: {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", u);
+            out += escape;
+        }
         }
     }
+    out.append(data + plain, utf8.size() - plain);
     out += '"';
     return out;
 }

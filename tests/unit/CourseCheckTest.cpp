@@ -352,6 +352,15 @@ TEST(Check, AnUnreadableCatalogueIsNoCheck) {
     EXPECT_EQ(missing.outcome, CourseCheck::Outcome::CatalogueUnreadable);
     EXPECT_EQ(missing.failure,
               QStringLiteral("Cannot open file %1Descript.map.").arg(course.Folder()));
+    {
+        QFile map(course.Folder() + "Descript.map");
+        ASSERT_TRUE(map.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(map.resize(CheckBounds::kCatalogueBytes + 1)); // sparse
+    }
+    const Checked large = Check(course);
+    EXPECT_EQ(large.outcome, CourseCheck::Outcome::CatalogueUnreadable);
+    EXPECT_TRUE(large.failure.contains(QLatin1String("too large for the viewer")))
+        << large.failure.toStdString();
     CourseCheck noFolder(course.Folder() + "nowhere/");
     EXPECT_EQ(noFolder.Run(), CourseCheck::Outcome::FolderUnreadable);
 }
@@ -458,6 +467,17 @@ TEST(CheckProgram, JsonForScripts) {
     EXPECT_EQ(kinds, (QStringList{"shadowed-title", "unreached-document"}));
     EXPECT_EQ(json["findings"][0]["line"].toInt(), 1);
     EXPECT_EQ(json["findings"][1]["path"].toString(), QStringLiteral("lab2.thr"));
+}
+
+TEST(CheckProgram, JsonKeepsEveryCharacterOfATitle) {
+    Course course;
+    course.Write("Descript.map", "Say \"hi\"\\\t\x01\x7F\xE0=lab1");
+    course.Lab("lab1");
+    const ProgramRun r = RunCheck({"--json", course.Folder()});
+    QJsonParseError error{};
+    const QJsonDocument json = QJsonDocument::fromJson(r.out, &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << r.out.constData();
+    EXPECT_EQ(json["lines"][0]["title"].toString(), QStringLiteral("Say \"hi\"\\\t\x01\x7F\u0430"));
 }
 
 TEST(CheckProgram, ExitStatusAndTable) {
