@@ -47,18 +47,7 @@ QString Title(const Catalogue& catalogue, int line) {
     return DecodeCp1251(catalogue.TitleAt(line));
 }
 
-QString CatalogueName(QByteArrayView baseName, DocumentKind kind) {
-    QByteArray name = baseName.toByteArray();
-    name += DocumentExtension(kind);
-    name.replace('\\', '/');
-    return DecodeCp1251(name);
-}
-
 } // namespace
-
-QString LineText(const Catalogue& catalogue, int index) {
-    return DecodeCp1251(catalogue.Line(index));
-}
 
 CourseCheck::CourseCheck(QString folder) {
     report_.folder = std::move(folder);
@@ -180,29 +169,43 @@ const std::array<DocumentRef, 3>& CourseCheck::DocumentsOf(int owner) {
     return byOwner_[slot];
 }
 
-// Whether a relative path can lead anywhere: its first name must be an entry of the course
+// Whether a catalogue name can lead anywhere: its first name must be an entry of the course
 // folder, exactly or without regard to case (the folder is listed once, at the start).
 // Names that leave the folder ("", ".", "..") are left to the lookup itself.
-bool CourseCheck::MayMatchIgnoringCase(const QString& relative) const {
-    const qsizetype slash = relative.indexOf(QLatin1Char('/'));
-    const QString first = slash < 0 ? relative : relative.left(slash);
-    return first.isEmpty() || first == QLatin1String(".") || first == QLatin1String("..") ||
-           folderNames_.contains(first.toCaseFolded());
+bool CourseCheck::MayMatchIgnoringCase(QByteArrayView cp1251Name) const {
+    qsizetype end = 0;
+    while (end < cp1251Name.size() && cp1251Name[end] != '\\' && cp1251Name[end] != '/')
+        ++end;
+    const QByteArrayView first = cp1251Name.first(end);
+    return first.isEmpty() || first == "." || first == ".." ||
+           folderNames_.contains(DecodeCp1251(first).toCaseFolded());
 }
 
 DocumentRef CourseCheck::Resolve(QByteArrayView baseName, DocumentKind kind) {
     QByteArray name = baseName.toByteArray();
     name += DocumentExtension(kind);
-    const QString relativeName = CatalogueName(baseName, kind);
-    DocumentRef ref;
     // A name the folder does not hold, not even in another letter case, is missing: a
     // million of them cost no system call.
-    if (!MayMatchIgnoringCase(relativeName))
-        return ref;
-    const QString exact = ContentPath(relativeName);
+    if (!MayMatchIgnoringCase(name))
+        return {};
+    const auto known = byName_.constFind(name);
+    if (known != byName_.constEnd())
+        return known.value();
+    DocumentRef ref = ResolveAnew(name);
+    byName_.insert(name, ref);
+    return ref;
+}
+
+// The program's own lookup, then the file read once, however many names lead to it.
+DocumentRef CourseCheck::ResolveAnew(const QByteArray& name) {
+    QByteArray slashed = name;
+    slashed.replace('\\', '/');
+    const QString exact = ContentPath(DecodeCp1251(slashed));
     const QString path = ResolveContentName(name);
+    DocumentRef ref;
     ref.caseMatch = path != exact;
-    if (!FileExists(path) && !IsFolder(path))
+    const bool folder = IsFolder(path);
+    if (!folder && !FileExists(path))
         return ref;
     const auto known = fileByPath_.constFind(path);
     if (known != fileByPath_.constEnd()) {
@@ -211,7 +214,7 @@ DocumentRef CourseCheck::Resolve(QByteArrayView baseName, DocumentKind kind) {
     }
     const QString relative = path.mid(report_.folder.size());
     DocumentFile file;
-    if (IsFolder(path)) {
+    if (folder) {
         file.path = relative;
         file.status = DocumentStatus::Folder;
     } else {

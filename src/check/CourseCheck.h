@@ -30,7 +30,8 @@ private:
     int OwnerOf(QByteArrayView title) const;
     const std::array<DocumentRef, 3>& DocumentsOf(int owner);
     DocumentRef Resolve(QByteArrayView baseName, DocumentKind kind);
-    bool MayMatchIgnoringCase(const QString& relative) const;
+    DocumentRef ResolveAnew(const QByteArray& name);
+    bool MayMatchIgnoringCase(QByteArrayView cp1251Name) const;
     void FindLineFaults();
     void FindFileFaults();
     void FindUnreachedDocuments();
@@ -48,9 +49,7 @@ private:
     // The documents of each owner line (index owner + 1), once found.
     std::vector<std::array<DocumentRef, 3>> byOwner_;
     std::vector<bool> ownerDone_;
+    QHash<QByteArray, DocumentRef> byName_; // by Windows-1251 name, extension included
     QHash<QString, int> fileByPath_;
     QSet<QString> folderNames_; // the folder's entries, case-folded
 };
-
-// The text of a catalogue line for the author: Windows-1251 as Unicode.
-QString LineText(const Catalogue& catalogue, int index);

@@ -18,6 +18,7 @@ enum class DocumentStatus : unsigned char {
     Rtf,
     PlainText
 };
+inline constexpr int kDocumentStatuses = 7;
 // "missing", "folder", "not readable", "locked", "too large", "RTF", "text"
 const char* StatusText(DocumentStatus status);
 // The same for scripts: "missing", "folder", "not-readable", "locked", "too-large", "rtf",
