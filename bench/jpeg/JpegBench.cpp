@@ -2,10 +2,10 @@
 // jpeg_bench compare FILE [N]  decodes FILE N times into the picture and with djpeg, in turn
 // jpeg_bench decode FILE       decodes FILE once and prints the outcome and the time
 #include "JpegFixtures.h"
+#include "base/Exception.h"
+#include "base/FileIO.h"
 #include "jpeg/EJPEGException.h"
 #include "jpeg/JpegDecoder.h"
-#include "toolkit/Exception.h"
-#include "toolkit/FileIO.h"
 
 #include <QFile>
 #include <algorithm>

@@ -1,7 +1,7 @@
 // One timed load of a document into a QTextEdit, from the start of the load until the first
 // paint of the document has finished; prints the figures as key=value. Run it through
 // run.sh, which gives each run its own process so that the peak memory is the run's own.
-#include "toolkit/Exception.h"
+#include "base/Exception.h"
 #include "toolkit/TRichEdit.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // Loads a generated catalogue of a million lines into the main window and reports the
 // time from the load to a filled list, to the first paint, and the peak memory.
 #include "about/Unit2.h"
+#include "course/ProgramFolder.h"
 #include "main_window/Main.h"
-#include "shell/ProgramFolder.h"
 #include "toolkit/Application.h"
 #include "toolkit/TListBox.h"
 #include "viewer/Unit1.h"

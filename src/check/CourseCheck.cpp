@@ -1,12 +1,12 @@
 #include "check/CourseCheck.h"
 
+#include "base/CodePage.h"
+#include "base/Exception.h"
+#include "base/FileIO.h"
 #include "check/CheckBounds.h"
 #include "check/DocumentCheck.h"
-#include "shell/FailureText.h"
-#include "shell/ProgramFolder.h"
-#include "toolkit/CodePage.h"
-#include "toolkit/Exception.h"
-#include "toolkit/FileIO.h"
+#include "course/ProgramFolder.h"
+#include "course/ReportFailure.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "course/Catalogue.h"
 #include "richtext/RtfReader.h"
-#include "shell/Catalogue.h"
 
 #include <QString>
 #include <array>

@@ -1,11 +1,11 @@
 #include "check/DocumentCheck.h"
 
+#include "base/Exception.h"
+#include "base/FileIO.h"
 #include "check/CheckBounds.h"
+#include "course/ReportFailure.h"
 #include "richtext/RtfReader.h"
 #include "richtext/TextDocumentSink.h"
-#include "shell/FailureText.h"
-#include "toolkit/Exception.h"
-#include "toolkit/FileIO.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

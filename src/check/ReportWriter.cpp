@@ -1,7 +1,7 @@
 #include "check/ReportWriter.h"
 
+#include "base/CodePage.h"
 #include "check/CourseCheck.h"
-#include "toolkit/CodePage.h"
 
 #include <QByteArray>
 #include <algorithm>

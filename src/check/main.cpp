@@ -2,7 +2,7 @@
 #include "check/CourseCheck.h"
 #include "check/ProgressLine.h"
 #include "check/ReportWriter.h"
-#include "shell/ProgramFolder.h"
+#include "course/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

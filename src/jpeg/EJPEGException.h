@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/Exception.h"
+#include "base/Exception.h"
 
 // A picture could not be decoded; the message is the decoder's, in the program's own form.
 class EJPEGException : public Exception {

@@ -1,10 +1,10 @@
 #include "richtext/DocumentLoader.h"
 
+#include "base/CodePage.h"
+#include "base/Exception.h"
+#include "base/FileIO.h"
 #include "richtext/RtfReader.h"
 #include "richtext/TextDocumentSink.h"
-#include "toolkit/CodePage.h"
-#include "toolkit/Exception.h"
-#include "toolkit/FileIO.h"
 
 #include <QTextCursor>
 #include <array>

@@ -1,6 +1,6 @@
 #include "richtext/RtfCodePage.h"
 
-#include "toolkit/CodePage.h"
+#include "base/CodePage.h"
 
 #include <QStringDecoder>
 

@@ -1,9 +1,9 @@
 #include "richtext/RtfReader.h"
 
+#include "base/CodePage.h"
 #include "richtext/RtfCodePage.h"
 #include "richtext/RtfControlWords.h"
 #include "richtext/RtfTokenizer.h"
-#include "toolkit/CodePage.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "shell/Startup.h"
 
-#include "shell/ProgramFolder.h"
+#include "course/ProgramFolder.h"
+#include "course/ReportFailure.h"
 #include "shell/ProgramWindows.h"
-#include "shell/ReportFailure.h"
 #include "toolkit/Application.h"
 #include "toolkit/Font.h"
 

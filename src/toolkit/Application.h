@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/Exception.h"
+#include "base/Exception.h"
 
 #include <QString>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "toolkit/TListBox.h"
 
-#include "toolkit/CodePage.h"
-#include "toolkit/Exception.h"
+#include "base/CodePage.h"
+#include "base/Exception.h"
 
 #include <new>
 

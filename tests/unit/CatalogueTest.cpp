@@ -1,6 +1,6 @@
-#include "shell/Catalogue.h"
-#include "shell/ProgramFolder.h"
-#include "toolkit/Exception.h"
+#include "course/Catalogue.h"
+#include "base/Exception.h"
+#include "course/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

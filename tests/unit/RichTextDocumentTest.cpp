@@ -1,6 +1,6 @@
 // Loading documents: the RTF document as QTextDocument, the plain-text attempt, failures.
+#include "base/Exception.h"
 #include "richtext/DocumentLoader.h"
-#include "toolkit/Exception.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>

@@ -1,9 +1,9 @@
+#include "base/Exception.h"
+#include "base/FileIO.h"
+#include "course/ProgramFolder.h"
+#include "course/ReportFailure.h"
 #include "main_window/MainLayout.h"
-#include "shell/ProgramFolder.h"
-#include "shell/ReportFailure.h"
 #include "shell/Startup.h"
-#include "toolkit/Exception.h"
-#include "toolkit/FileIO.h"
 #include "toolkit/Font.h"
 
 #include <QDir>

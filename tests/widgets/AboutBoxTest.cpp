@@ -4,9 +4,9 @@
 #include "CourseFixture.h"
 #include "JpegFixtures.h"
 
-#include "jpeg/TJPEGImage.h"
 #include "toolkit/Font.h"
 #include "toolkit/TButton.h"
+#include "toolkit/TJPEGImage.h"
 #include "toolkit/TLabel.h"
 #include "toolkit/TMainMenu.h"
 #include "toolkit/TMemo.h"

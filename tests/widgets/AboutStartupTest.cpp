@@ -2,12 +2,12 @@
 // come up, the catalogue's first, before the main window shows; then the run goes on.
 
 #include "about/Unit2.h"
-#include "jpeg/TJPEGImage.h"
+#include "course/ProgramFolder.h"
 #include "main_window/Main.h"
-#include "shell/ProgramFolder.h"
 #include "shell/Startup.h"
 #include "toolkit/Application.h"
 #include "toolkit/TButton.h"
+#include "toolkit/TJPEGImage.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "about/Unit2.h"
+#include "course/ProgramFolder.h"
 #include "main_window/Main.h"
-#include "shell/ProgramFolder.h"
 #include "shell/ProgramWindows.h"
 #include "toolkit/Application.h"
 #include "viewer/Unit1.h"

@@ -1,6 +1,6 @@
 #include "CourseFixture.h"
 
-#include "shell/ReportFailure.h"
+#include "course/ReportFailure.h"
 #include "toolkit/Font.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TGroupBox.h"

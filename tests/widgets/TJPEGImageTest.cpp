@@ -1,7 +1,7 @@
-#include "jpeg/TJPEGImage.h"
+#include "toolkit/TJPEGImage.h"
 #include "JpegFixtures.h"
+#include "base/Exception.h"
 #include "jpeg/EJPEGException.h"
-#include "toolkit/Exception.h"
 
 #include <QFile>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "ViewerSupport.h"
 
-#include "shell/ProgramFolder.h"
-#include "shell/ReportFailure.h"
+#include "course/ProgramFolder.h"
+#include "course/ReportFailure.h"
 #include "toolkit/Application.h"
 #include "toolkit/Font.h"
 #include "toolkit/TListBox.h"

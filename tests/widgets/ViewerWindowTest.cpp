@@ -3,7 +3,7 @@
 
 #include "ViewerSupport.h"
 
-#include "toolkit/Exception.h"
+#include "base/Exception.h"
 #include "toolkit/Font.h"
 
 #include <QApplication>

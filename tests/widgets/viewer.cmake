@@ -1,12 +1,16 @@
 # The document viewer: its window, the drag, the text area, and opening documents from
 # the main window.
 set(viewer_support ${CMAKE_CURRENT_LIST_DIR}/ViewerSupport.cpp)
+set(viewer_libs labdesk_shell labdesk_viewer labdesk_course labdesk_toolkit)
 labdesk_test(viewer_window_test widgets
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ViewerWindowTest.cpp ${viewer_support})
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ViewerWindowTest.cpp ${viewer_support}
+  LIBS ${viewer_libs})
 labdesk_test(viewer_open_test widgets
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ViewerOpenTest.cpp ${viewer_support})
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ViewerOpenTest.cpp ${viewer_support}
+  LIBS ${viewer_libs})
 labdesk_test(viewer_terminate_test widgets
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ViewerTerminateTest.cpp ${viewer_support})
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ViewerTerminateTest.cpp ${viewer_support}
+  LIBS ${viewer_libs})
 
 # First-show centring, once per screen size: the platform reads its screens when the
 # application starts, so each size is a run of its own.
@@ -14,7 +18,7 @@ add_executable(viewer_centring_test ${CMAKE_CURRENT_LIST_DIR}/ViewerCentringTest
   ${viewer_support} ${CMAKE_CURRENT_LIST_DIR}/WidgetTestMain.cpp)
 set_target_properties(viewer_centring_test PROPERTIES AUTOMOC ON)
 target_include_directories(viewer_centring_test PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(viewer_centring_test PRIVATE GTest::gtest Qt6::Test labdesk_lib)
+target_link_libraries(viewer_centring_test PRIVATE GTest::gtest Qt6::Test ${viewer_libs})
 foreach(size 1024x768 800x600 640x480)
   string(REPLACE "x" ";" wh ${size})
   list(GET wh 0 w)

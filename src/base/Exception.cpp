@@ -1,3 +1,3 @@
-#include "toolkit/Exception.h"
+#include "base/Exception.h"
 
 Exception::Exception(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}

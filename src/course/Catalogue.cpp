@@ -1,8 +1,8 @@
-#include "shell/Catalogue.h"
+#include "course/Catalogue.h"
 
-#include "shell/ProgramFolder.h"
-#include "toolkit/CodePage.h"
-#include "toolkit/FileIO.h"
+#include "base/CodePage.h"
+#include "base/FileIO.h"
+#include "course/ProgramFolder.h"
 
 #include <QDir>
 #include <QFileInfo>

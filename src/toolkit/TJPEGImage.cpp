@@ -1,6 +1,6 @@
-#include "jpeg/TJPEGImage.h"
+#include "toolkit/TJPEGImage.h"
 
-#include "toolkit/FileIO.h"
+#include "base/FileIO.h"
 
 #include <QPainter>
 

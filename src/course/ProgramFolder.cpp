@@ -1,4 +1,4 @@
-#include "shell/ProgramFolder.h"
+#include "course/ProgramFolder.h"
 
 #include <QFile>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "toolkit/CodePage.h"
+#include "base/CodePage.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "toolkit/FileIO.h"
+#include "base/FileIO.h"
 
-#include "toolkit/Exception.h"
+#include "base/Exception.h"
 
 #include <cerrno>
 #include <fcntl.h>

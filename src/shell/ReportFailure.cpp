@@ -1,7 +1,0 @@
-#include "shell/ReportFailure.h"
-
-#include "toolkit/Application.h"
-
-void ReportFailure(const QString& message) {
-    Application::ShowFailureBox(FailureText(message));
-}
