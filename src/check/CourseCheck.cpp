@@ -253,10 +253,11 @@ void CourseCheck::FindLineFaults() {
         const CatalogueLine& entry = report_.lines[size_t(i)];
         const bool hasEquals = line.contains('=');
         if (!hasEquals || catalogue.TitleAt(i).isEmpty()) {
-            QString leads =
-                entry.owner < 0
-                    ? QStringLiteral("it leads to the documents of an empty base name")
-                    : QStringLiteral("it leads to the base name of line %1").arg(entry.owner);
+            QString leads = QStringLiteral("it leads to the base name of line %1").arg(entry.owner);
+            if (entry.owner < 0)
+                leads = QStringLiteral("it leads to the documents of an empty base name");
+            else if (entry.owner == i)
+                leads = QStringLiteral("it leads to its own base name");
             Add(FindingKind::EmptyEntry, i, {},
                 (hasEquals ? QStringLiteral("empty title: shown as an empty entry; ")
                            : QStringLiteral("no \"=\": shown as an empty entry; ")) +
