@@ -3,6 +3,7 @@
 # file, each loaded into the viewer's TRichEdit (offscreen) until its first paint, RUNS times
 # in fresh processes; prints the medians and the peak memory, and times `unrtf --text` on the
 # same RTF when it is installed (UNRTF_RUNS times, default once: it takes about a minute).
+# First it times the RTF reader alone on the same file, into a sink that keeps nothing.
 # Usage: bench/richtext/run.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -10,7 +11,7 @@ build="${1:-$here/../../build}"
 runs="${2:-7}"
 bench="$build/bench/richtext/richtext_bench"
 data="$build/bench/richtext/data"
-cmake --build "$build" --target richtext_bench >/dev/null
+cmake --build "$build" --target richtext_bench richtext_reader_bench >/dev/null
 [ -f "$data/word.rtf" ] && [ -f "$data/plain.txt" ] || python3 "$here/make_corpus.py" "$data"
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
@@ -34,6 +35,7 @@ measure() { # FILE LABEL TARGET_MS
     echo "$p"  > "$data/$label.median"
 }
 
+echo "reader     $("$build/bench/richtext/richtext_reader_bench" "$data/word.rtf" "$runs" | tail -1)"
 measure "$data/word.rtf" rtf 1000
 measure "$data/plain.txt" plain 2000
 

@@ -2,9 +2,25 @@
 
 #include <QByteArrayView>
 
-// Every control word the reader acts on, in one table, each with the kind that says how its
-// parameter is read. Words not in the table are skipped (and so is a \* group that starts with
-// one).
+// Every control word the reader acts on, in one table, each with the concern that handles it
+// and the kind that says how its parameter is read. Words not in the table are skipped (and so
+// is a \* group that starts with one).
+
+// Who acts on a word. Words of a table (font, colour, picture) mean something only inside
+// their destination; the document's words only where text is shown.
+enum class RtfConcern {
+    Destination, // starts (or chooses among) destinations
+    Document,    // document-wide settings
+    Break,       // ends a paragraph, cell or row
+    Character,   // stands for characters (symbols, \u, \tab, \bin)
+    CharFormat,  // the group's character properties
+    Paragraph,   // the group's paragraph properties
+    Table,       // the row definition and the paragraph's table level
+    FontTable,
+    ColorTable,
+    Picture,
+};
+
 enum class RtfWordKind {
     Destination, // starts a destination for the rest of its group
     Symbol,      // stands for one character (`value`)
@@ -130,6 +146,10 @@ enum class RtfWord {
     // pictures
     PngBlip,
     JpegBlip,
+    WmfBlip,
+    EmfBlip,
+    DibBlip,
+    WBitmapBlip,
     OtherBlip,
     PicWidth,
     PicHeight,
@@ -141,9 +161,17 @@ enum class RtfWord {
 
 struct RtfWordInfo {
     const char* name;
+    RtfConcern concern;
     RtfWordKind kind;
     RtfWord word;
     int value; // Symbol: the character; Value: the parameter when none is given
+};
+
+// A control word as met in the document: its parameter read once, the way its kind says.
+struct RtfWordUse {
+    RtfWord word;
+    int param; // the parameter, or the entry's default when none is given
+    bool on;   // Toggle: without a parameter or with a non-zero one
 };
 
 // The entry for a control word, or nullptr.

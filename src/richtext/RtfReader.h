@@ -1,10 +1,14 @@
 #pragma once
 
+#include "richtext/RtfColorTable.h"
+#include "richtext/RtfFontTable.h"
+#include "richtext/RtfGroupState.h"
+#include "richtext/RtfPictureDestination.h"
 #include "richtext/RtfSink.h"
+#include "richtext/RtfTableDefinition.h"
+#include "richtext/RtfTextBuffer.h"
 
-#include <QByteArray>
 #include <QByteArrayView>
-#include <QHash>
 #include <QString>
 #include <vector>
 
@@ -25,11 +29,11 @@ struct RtfDiagnostic {
 // Reads RTF into a sink. Groups are held on an explicit stack: past kMaxDepth nested groups
 // the reader keeps counting braces but keeps the deepest state, so no input reaches the C++
 // stack. Unknown words are skipped, \* groups the reader does not know are skipped whole.
+// Each destination's own work is done by a class of its own (font table, colour table,
+// picture, row definition); the reader dispatches words to them by their concern.
 class RtfReader {
 public:
     static constexpr int kMaxDepth = 256;
-    static constexpr int kMaxCellsPerRow = 256;
-    static constexpr int kMaxTableEntries = 16384; // fonts or colours
     static constexpr int kMaxDiagnostics = 64;
 
     explicit RtfReader(RtfSink& sink);
@@ -40,85 +44,24 @@ public:
     void Read(QByteArrayView input);
 
     const std::vector<RtfDiagnostic>& Diagnostics() const { return diagnostics_; }
-    // The single-byte code pages in which 8-bit text (bytes 0x80 and up) was read, in the
-    // order first met; symbol fonts are not among them.
+    // The code pages in which 8-bit text (bytes 0x80 and up) was read, in the order first
+    // met; symbol fonts are not among them.
     const std::vector<int>& EightBitCodePages() const { return eightBitCodePages_; }
 
 private:
-    // Upr: the 8-bit half of \upr; Shape: a shape's properties, whose picture is shown.
-    enum class Dest { Text, FontTable, ColorTable, Picture, Upr, Shape };
-
-    struct CharProps {
-        int font = -1; // -1: \deff
-        int halfPoints = 24;
-        bool bold = false, italic = false, underline = false, strike = false, hidden = false;
-        RtfCharFormat::VerticalAlign vertical = RtfCharFormat::VerticalAlign::Normal;
-        int foreground = -1, background = -1; // colour table indexes, -1 none
-        bool operator==(const CharProps& o) const {
-            return font == o.font && halfPoints == o.halfPoints && bold == o.bold &&
-                   italic == o.italic && underline == o.underline && strike == o.strike &&
-                   hidden == o.hidden && vertical == o.vertical && foreground == o.foreground &&
-                   background == o.background;
-        }
-        bool operator!=(const CharProps& o) const { return !(*this == o); }
-    };
-
-    struct ParaProps {
-        RtfParaFormat format;
-        bool inTable = false;
-        int itap = 1;
-        int pendingTabKind = 0; // RtfTabStop::Kind for the next \tx
-        bool InTable() const { return inTable && itap > 0; }
-    };
-
-    struct GroupState {
-        CharProps chr;
-        ParaProps para;
-        Dest dest = Dest::Text;
-        int uc = 1;
-        int codePage = 1252;
-        bool inShpPict = false;
-    };
-
-    struct FontEntry {
-        QByteArray nameBytes;
-        bool nameDone = false;
-        QString family;
-        QFont::StyleHint hint = QFont::AnyStyle;
-        int charset = -1;
-        int codePage = 0;
-    };
-
-    struct ColorEntry {
-        bool automatic = true;
-        int red = 0, green = 0, blue = 0;
-    };
-
-    enum class BorderTarget {
-        None,
-        CellTop,
-        CellLeft,
-        CellBottom,
-        CellRight,
-        RowTop,
-        RowLeft,
-        RowBottom,
-        RowRight,
-        RowInner,
-    };
+    using Dest = RtfDestination;
 
     void Diagnose(qsizetype offset, const char* message);
     void Diagnose(qsizetype offset, const QString& message);
     void OpenGroup(qsizetype offset);
     bool CloseGroup(qsizetype offset); // false once the outermost group closed
-    void EndDestination(const GroupState& closed, const GroupState& parent);
+    void EndDestination(const RtfGroupState& closed, const RtfGroupState& parent);
     void SkipGroup(RtfTokenizer& tokenizer); // the rest of the current group
     void HandleWord(const RtfToken& token, RtfTokenizer& tokenizer);
-    void HandleDocumentWord(const RtfWordInfo& info, const RtfToken& token, int param);
-    void HandleFontTableWord(const RtfWordInfo& info, int param);
-    void HandleColorWord(const RtfWordInfo& info, int param);
-    void HandlePictureWord(const RtfWordInfo& info, int param);
-    void HandleTableWord(const RtfWordInfo& info, int param);
+    void HandleDestinationWord(const RtfWordUse& use, RtfTokenizer& tokenizer);
+    void HandleDocumentWord(const RtfWordUse& use);
+    void HandleBreak(const RtfWordUse& use);
+    void HandleCharacterWord(const RtfWordInfo& info, const RtfWordUse& use);
     void HandleSymbol(const RtfToken& token);
     void HandleText(QByteArrayView bytes);
     void HandleByte(unsigned char byte);
@@ -129,21 +72,17 @@ private:
     bool PrepareText(); // false when text is not shown here
     void AppendChar(char16_t c);
     void FlushText();
-    void FlushDoubleByte();
     void EnsureContext(bool inTable);
     void EndParagraph();
     RtfParaFormat TakeParaFormat();
-    const RtfCharFormat& Resolve(const CharProps& props);
-    int CodePageOf(int font) const;
+    const RtfCharFormat& Resolve(const RtfCharProps& props);
     void UpdateCodePage();
     void FinishFontTable();
-    void CommitColor();
-    RtfBorder* CurrentBorder();
 
-    GroupState& State() { return stack_.back(); }
+    RtfGroupState& State() { return stack_.back(); }
 
     RtfSink& sink_;
-    std::vector<GroupState> stack_;
+    std::vector<RtfGroupState> stack_;
     int overflow_ = 0; // groups opened past kMaxDepth and not yet closed
     bool star_ = false;
     int ucSkip_ = 0;
@@ -151,15 +90,13 @@ private:
 
     int docCodePage_ = 1252;
     int defaultFont_ = 0;
-    QHash<int, FontEntry> fonts_;
-    int currentFont_ = -1; // the font table entry being read
-    std::vector<ColorEntry> colors_;
-    ColorEntry colorEntry_;
+    RtfFontTable fonts_;
+    RtfColorTable colors_;
+    RtfPictureDestination picture_;
+    RtfTableDefinition table_;
 
-    QString pending_; // text not yet handed to the sink
-    QByteArray pendingDoubleByte_;
-    int pendingCodePage_ = 0;
-    CharProps pendingProps_;
+    RtfTextBuffer text_; // text not yet handed to the sink
+    RtfCharProps textProps_;
     bool sinkInTable_ = false;
     bool contextKnown_ = false;
     bool pageBreakBefore_ = false;
@@ -167,18 +104,8 @@ private:
     bool shapePictureShown_ = false;
 
     bool resolvedValid_ = false;
-    CharProps resolvedProps_;
+    RtfCharProps resolvedProps_;
     RtfCharFormat resolved_;
-
-    RtfRowFormat row_;
-    RtfCellDef cellDef_;
-    RtfBorder rowBorders_[5];
-    BorderTarget borderTarget_ = BorderTarget::None;
-
-    enum class Blip { None, Png, Jpeg, Other };
-    Blip blip_ = Blip::None;
-    RtfPicture picture_;
-    int pictureNibble_ = -1;
 
     std::vector<RtfDiagnostic> diagnostics_;
     std::vector<int> eightBitCodePages_;

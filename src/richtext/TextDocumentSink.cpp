@@ -1,5 +1,7 @@
 #include "richtext/TextDocumentSink.h"
 
+#include "richtext/RtfTablePlacement.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QImage>
@@ -341,67 +343,18 @@ void TextDocumentSink::CloseTable() {
     if (rows_.empty())
         return;
 
-    // Columns: every cell edge of every row, when the rows define their cells sensibly.
-    std::vector<int> edges;
-    int tableLeft = rows_.front().format.left;
-    bool spans = true;
-    for (const RowContent& row : rows_) {
-        const auto& cells = row.format.cells;
-        if (cells.size() < row.cells.size() || cells.empty())
-            spans = false;
-        int previous = row.format.left;
-        tableLeft = std::min(tableLeft, row.format.left);
-        for (const RtfCellDef& c : cells) {
-            if (c.edge <= previous)
-                spans = false;
-            previous = c.edge;
-            edges.push_back(c.edge);
-        }
-    }
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    if (int(edges.size()) > kMaxColumns)
-        spans = false;
-
-    size_t widest = 0;
+    std::vector<RtfTableRowShape> shapes;
+    shapes.reserve(rows_.size());
     for (const RowContent& row : rows_)
-        widest = std::max({widest, row.cells.size(), spans ? 0 : row.format.cells.size()});
-    const int columns =
-        spans ? int(edges.size()) : int(std::min<size_t>(std::max<size_t>(widest, 1), kMaxColumns));
-
-    // Each row's cells as [first column, column count).
-    std::vector<std::vector<std::pair<int, int>>> placement(rows_.size());
-    int merges = 0;
-    for (size_t r = 0; r < rows_.size(); ++r) {
-        const RowContent& row = rows_[r];
-        const size_t count =
-            spans ? row.format.cells.size() : std::min<size_t>(row.cells.size(), size_t(columns));
-        int first = 0;
-        for (size_t c = 0; c < count; ++c) {
-            int last = first; // inclusive
-            if (spans)
-                last = int(std::lower_bound(edges.begin(), edges.end(), row.format.cells[c].edge) -
-                           edges.begin());
-            last = std::max(last, first);
-            placement[r].push_back({first, last - first + 1});
-            if (last > first)
-                ++merges;
-            first = last + 1;
-            if (first >= columns)
-                break;
-        }
-    }
-    if (merges > kMaxMergesPerTable)
-        for (auto& row : placement)
-            for (auto& cell : row)
-                cell.second = 1;
+        shapes.push_back({&row.format, row.cells.size()});
+    const RtfTablePlacement placement = PlaceTable(shapes, kMaxColumns, kMaxMergesPerTable);
 
     QTextTableFormat tableFormat;
     tableFormat.setBorder(0);
     tableFormat.setBorderCollapse(true);
     tableFormat.setCellSpacing(0);
     tableFormat.setCellPadding(1); // cells without a definition of their own
-    tableFormat.setLeftMargin(std::max(0.0, Pixels(tableLeft)));
+    tableFormat.setLeftMargin(std::max(0.0, Pixels(placement.left)));
     switch (rows_.front().format.align) {
     case RtfRowFormat::Align::Left:
         tableFormat.setAlignment(Qt::AlignLeft);
@@ -414,29 +367,9 @@ void TextDocumentSink::CloseTable() {
         break;
     }
     QList<QTextLength> widths;
-    if (spans) {
-        int previous = tableLeft;
-        for (int edge : edges) {
-            widths.append(QTextLength(QTextLength::FixedLength, Pixels(edge - previous)));
-            previous = edge;
-        }
-    } else {
-        // The row with the most defined cells gives the widths.
-        const RtfRowFormat* best = nullptr;
-        for (const RowContent& row : rows_)
-            if (!best || row.format.cells.size() > best->cells.size())
-                best = &row.format;
-        int previous = best->left;
-        for (int c = 0; c < columns; ++c) {
-            if (c < int(best->cells.size()) && best->cells[c].edge > previous) {
-                widths.append(
-                    QTextLength(QTextLength::FixedLength, Pixels(best->cells[c].edge - previous)));
-                previous = best->cells[c].edge;
-            } else {
-                widths.append(QTextLength(QTextLength::VariableLength, 0));
-            }
-        }
-    }
+    for (int width : placement.widths)
+        widths.append(width > 0 ? QTextLength(QTextLength::FixedLength, Pixels(width))
+                                : QTextLength(QTextLength::VariableLength, 0));
     tableFormat.setColumnWidthConstraints(widths);
 
     if (!blockEmpty_)
@@ -453,58 +386,35 @@ void TextDocumentSink::CloseTable() {
             tiny.setProperty(QTextFormat::FontPixelSize, 1);
             cursor_.setBlockCharFormat(tiny);
         }
-        InsertTablePart(begin, std::min(rows_.size(), begin + kMaxRowsPerTable), columns,
-                        tableFormat, placement, merges);
+        InsertTablePart(shapes, placement, begin, std::min(rows_.size(), begin + kMaxRowsPerTable),
+                        tableFormat);
     }
     rows_.clear();
     blockEmpty_ = true;
 }
 
-void TextDocumentSink::InsertTablePart(
-    size_t begin, size_t end, int columns, const QTextTableFormat& format,
-    const std::vector<std::vector<std::pair<int, int>>>& placement, int merges) {
-    QTextTable* table = cursor_.insertTable(int(end - begin), columns, format);
+void TextDocumentSink::InsertTablePart(const std::vector<RtfTableRowShape>& shapes,
+                                       const RtfTablePlacement& placement, size_t begin, size_t end,
+                                       const QTextTableFormat& format) {
+    QTextTable* table = cursor_.insertTable(int(end - begin), placement.columns, format);
     for (size_t r = begin; r < end; ++r)
-        for (const auto& cell : placement[r])
-            if (cell.second > 1)
-                table->mergeCells(int(r - begin), cell.first, 1, cell.second);
-
-    // A \clvmrg cell joins the cell above it that has the same columns.
+        for (const RtfCellSpan& cell : placement.rows[r])
+            if (cell.count > 1)
+                table->mergeCells(int(r - begin), cell.first, 1, cell.count);
+    int merges = placement.merges;
+    const RtfVerticalMerges vertical =
+        JoinVerticalMerges(shapes, placement, begin, end, merges, kMaxMergesPerTable);
+    for (const RtfVerticalMerge& m : vertical.merges)
+        table->mergeCells(int(m.row), m.span.first, int(m.rowCount), m.span.count);
     auto defOf = [&](size_t r, size_t k) -> const RtfCellDef* {
         const auto& defs = rows_[r].format.cells;
         return k < defs.size() ? &defs[k] : nullptr;
     };
-    std::vector<std::vector<bool>> joinedRows(end - begin);
-    for (size_t r = begin; r < end; ++r)
-        joinedRows[r - begin].assign(placement[r].size(), false);
-    auto joined = [&](size_t r) -> std::vector<bool>& { return joinedRows[r - begin]; };
-    for (size_t r = begin; r < end && merges <= kMaxMergesPerTable; ++r) {
-        for (size_t k = 0; k < placement[r].size(); ++k) {
-            const RtfCellDef* def = defOf(r, k);
-            if (!def || def->merge == RtfCellDef::VerticalMerge::None || joined(r)[k])
-                continue;
-            size_t last = r;
-            for (size_t below = r + 1; below < end; ++below) {
-                const auto& cells = placement[below];
-                const auto it = std::find(cells.begin(), cells.end(), placement[r][k]);
-                const size_t kb = size_t(it - cells.begin());
-                const RtfCellDef* next = it == cells.end() ? nullptr : defOf(below, kb);
-                if (!next || next->merge != RtfCellDef::VerticalMerge::Continued)
-                    break;
-                joined(below)[kb] = true;
-                last = below;
-            }
-            if (last > r) {
-                table->mergeCells(int(r - begin), placement[r][k].first, int(last - r + 1),
-                                  placement[r][k].second);
-                ++merges;
-            }
-        }
-    }
+    auto joined = [&](size_t r) -> const std::vector<bool>& { return vertical.joined[r - begin]; };
 
     for (size_t r = begin; r < end; ++r) {
         RowContent& row = rows_[r];
-        const auto& cells = placement[r];
+        const auto& cells = placement.rows[r];
         for (size_t c = 0; c < row.cells.size() && !cells.empty(); ++c) {
             // Cells past the last column share it; joined cells add to the one above.
             const size_t slot = std::min(c, cells.size() - 1);

@@ -9,6 +9,8 @@
 #include <vector>
 
 class QTextDocument;
+struct RtfTablePlacement;
+struct RtfTableRowShape;
 
 // Builds a QTextDocument from what the RTF reader hands out. Lengths become pixels at 96
 // per inch (15 twips a pixel); font sizes become pixel sizes, round(points * 96 / 72).
@@ -63,9 +65,9 @@ private:
     void EndTableParagraph(const RtfParaFormat& format, const RtfCharFormat& mark);
     void EndTableCell();
     void CloseTable();
-    void InsertTablePart(size_t begin, size_t end, int columns, const QTextTableFormat& format,
-                         const std::vector<std::vector<std::pair<int, int>>>& placement,
-                         int merges);
+    void InsertTablePart(const std::vector<RtfTableRowShape>& shapes,
+                         const RtfTablePlacement& placement, size_t begin, size_t end,
+                         const QTextTableFormat& format);
 
     QTextDocument& document_;
     QTextCursor cursor_;

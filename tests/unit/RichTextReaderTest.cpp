@@ -438,6 +438,23 @@ TEST(ReaderTables, CellBordersFromTheRowAndTheCell) {
     EXPECT_TRUE(cells[1].top.present); // \brdrnone on the cell leaves the row's border
 }
 
+TEST(ReaderTables, EveryColourIndexNamesTheSameEntry) {
+    // Text, cell shading and borders read the colour table one way, entry 0 included.
+    const ReadResult r = ReadRtf("{\\rtf1{\\colortbl\\red255\\green0\\blue0;;}\\trowd"
+                                 "\\clcbpat0\\clbrdrt\\brdrs\\brdrcf0\\cellx1000"
+                                 "\\clcbpat1\\cellx2000\\intbl\\cf0 a\\cell\\cf1 b\\cell\\row}");
+    const auto rows = r.sink.Of(Kind::Row);
+    ASSERT_EQ(rows.size(), 1u);
+    const auto& cells = rows[0]->row.cells;
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_TRUE(cells[0].hasShading);
+    EXPECT_EQ(cells[0].shading, qRgb(255, 0, 0));
+    EXPECT_EQ(cells[0].top.color, qRgb(255, 0, 0));
+    EXPECT_FALSE(cells[1].hasShading); // the automatic colour
+    EXPECT_EQ(r.sink.RunWith(u"a"_s)->format.foreground, qRgb(255, 0, 0));
+    EXPECT_FALSE(r.sink.RunWith(u"b"_s)->format.hasForeground);
+}
+
 TEST(ReaderPictures, PngAndJpegDataReachTheSink) {
     const ReadResult r = ReadRtf(Fixture("pictures.rtf"));
     const auto pics = r.sink.Of(Kind::Picture);

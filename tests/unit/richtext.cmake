@@ -2,6 +2,9 @@
 labdesk_test(richtext_reader_test unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/RichTextReaderTest.cpp
   LIBS labdesk_richtext)
+labdesk_test(richtext_table_placement_test unit
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/RichTextTablePlacementTest.cpp
+  LIBS labdesk_richtext)
 labdesk_test(richtext_document_test unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/RichTextDocumentTest.cpp
   LIBS labdesk_richtext)
