@@ -24,7 +24,7 @@ protected:
         if (id.empty())
             return id;
         if (!WaitFor([&] { return X().WindowFrameExtents(id).has_value(); })) {
-            Shot("timeout-waiting-for-frame");
+            Diagnose("timeout-waiting-for-frame");
             ADD_FAILURE() << "openbox did not frame the About box";
         }
         WaitPainted(id, "about-opened");

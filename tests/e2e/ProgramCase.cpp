@@ -84,6 +84,31 @@ QImage ProgramCase::Shot(const std::string& label) {
     return X().Screenshot(path);
 }
 
+void ProgramCase::Diagnose(const std::string& label) {
+    Shot(label);
+    std::string report;
+    if (program_ && program_->Running()) {
+        const std::string pid = std::to_string(program_->Pid());
+        report += "== program " + pid + "\n";
+        report += RunCommand({"sh", "-c",
+                              "grep -E '^(State|Threads|VmRSS)' /proc/" + pid +
+                                  "/status; echo wchan: $(cat /proc/" + pid + "/wchan)"})
+                      .out;
+        report +=
+            RunCommand({"gdb", "-p", pid, "-batch", "-nx", "-ex", "thread apply all bt 20"}).out;
+    } else {
+        report += "== the program is not running\n";
+    }
+    report += "== windows\n" + X().X({"xwininfo", "-root", "-tree"}).out;
+    report += "== load\n" + RunCommand({"cat", "/proc/loadavg"}).out;
+    std::FILE* f =
+        std::fopen((caseDir_ + "/" + twoDigits(shots_) + "-" + label + ".txt").c_str(), "w");
+    if (f) {
+        std::fputs(report.c_str(), f);
+        std::fclose(f);
+    }
+}
+
 std::vector<std::string> ProgramCase::WindowsNamed(const std::string& title) {
     std::vector<std::string> out;
     for (const std::string& id : X().FindWindows("^" + regexQuote(title) + "$"))
@@ -103,7 +128,7 @@ std::string ProgramCase::WaitWindow(const std::string& title, std::chrono::milli
         },
         timeout);
     if (!ok) {
-        Shot("timeout-waiting-for-" + std::string(title == kMainTitle ? "main-window" : title));
+        Diagnose("timeout-waiting-for-" + std::string(title == kMainTitle ? "main-window" : title));
         ADD_FAILURE() << "no window \"" << title << "\" appeared within " << timeout.count()
                       << " ms";
     }
@@ -113,7 +138,7 @@ std::string ProgramCase::WaitWindow(const std::string& title, std::chrono::milli
 bool ProgramCase::WaitGone(const std::string& id, std::chrono::milliseconds timeout) {
     const bool gone = WaitFor([&] { return !X().IsViewable(id); }, timeout);
     if (!gone)
-        Shot("timeout-window-stayed");
+        Diagnose("timeout-window-stayed");
     return gone;
 }
 
@@ -122,7 +147,7 @@ std::optional<int> ProgramCase::WaitExit(std::chrono::milliseconds timeout) {
         return std::nullopt;
     const std::optional<int> code = program_->Wait(timeout);
     if (!code)
-        Shot("timeout-program-did-not-end");
+        Diagnose("timeout-program-did-not-end");
     return code;
 }
 
@@ -147,7 +172,7 @@ bool ProgramCase::Focus(const std::string& id) {
 
 bool ProgramCase::KeyTo(const std::string& id, const std::string& keys) {
     if (!X().WaitForInputFocus(id)) {
-        Shot("timeout-waiting-for-focus");
+        Diagnose("timeout-waiting-for-focus");
         ADD_FAILURE() << "the input focus did not reach window " << id << " within "
                       << kWait.count() << " ms (it is on \"" << X().InputFocus() << "\")";
         return false;
@@ -172,7 +197,7 @@ QImage ProgramCase::WaitPainted(const std::string& id, const std::string& label)
     });
     std::remove(probe.c_str());
     if (!painted) {
-        Shot("timeout-waiting-for-paint-" + label);
+        Diagnose("timeout-waiting-for-paint-" + label);
         ADD_FAILURE() << "window " << id << " was not painted within " << kWait.count() << " ms ("
                       << label << ")";
         return shot;
@@ -186,7 +211,7 @@ std::string ProgramCase::WaitMainWindow() {
         return id;
     // Mapped is not yet drawn: wait until the window manager framed it and it painted.
     if (!WaitFor([&] { return X().WindowFrameExtents(id).has_value(); })) {
-        Shot("timeout-waiting-for-frame");
+        Diagnose("timeout-waiting-for-frame");
         ADD_FAILURE() << "openbox did not frame the main window";
     }
     const bool captions = WaitFor([&] {
@@ -197,7 +222,7 @@ std::string ProgramCase::WaitMainWindow() {
     });
     std::remove((caseDir_ + "/.probe.png").c_str());
     if (!captions) {
-        Shot("timeout-waiting-for-paint-main-window");
+        Diagnose("timeout-waiting-for-paint-main-window");
         ADD_FAILURE() << "the main window was not painted";
     }
     return id;

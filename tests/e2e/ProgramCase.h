@@ -55,6 +55,9 @@ protected:
 
     // Saves a screenshot of the whole screen as NN-label.png and returns it.
     QImage Shot(const std::string& label);
+    // A wait ran out: the screenshot, and beside it NN-label.txt with what the program was
+    // doing (its process state and threads' stacks) and the X server's window tree.
+    void Diagnose(const std::string& label);
     // Waits for a visible window whose name is exactly title; on timeout takes a
     // screenshot and fails the case.
     std::string WaitWindow(const std::string& title, std::chrono::milliseconds timeout = kWait);

@@ -26,7 +26,7 @@ protected:
         if (id.empty())
             return id;
         if (!WaitFor([&] { return X().WindowFrameExtents(id).has_value(); })) {
-            Shot("timeout-waiting-for-frame");
+            Diagnose("timeout-waiting-for-frame");
             ADD_FAILURE() << "openbox did not frame the failure box (" << label << ")";
         }
         // The stop icon: a red disc.
