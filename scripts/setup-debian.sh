@@ -1,18 +1,38 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing labdesk need,
-# when any is missing. As root it runs apt-get itself; otherwise it prints the exact
-# command to run and stops.
+# Installs the Debian 12 packages labdesk needs, when any is missing. As root it runs
+# apt-get itself; otherwise it prints the exact command to run and stops.
+#
+#   scripts/setup-debian.sh          everything: building, running, tests, fuzzing, benchmarks
+#   scripts/setup-debian.sh --run    only what building and running the program need
 set -euo pipefail
 
-packages=(
+# Building and running.
+run_packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev libxcb1-dev libjpeg62-turbo-dev libgtest-dev libbenchmark-dev
+  qt6-base-dev qt6-qpa-plugins libgl-dev libxcb1-dev libjpeg62-turbo-dev
+  # metric-compatible substitutes for the layouts' fonts, with Cyrillic
   fonts-liberation fonts-urw-base35
-  # tests: the real X server, a window manager, input and window inspection, screenshots
-  xvfb openbox xdotool x11-utils x11-apps x11-xserver-utils imagemagick libjpeg-turbo-progs
+)
+# Tests, fuzzing, benchmarks and packaging.
+test_packages=(
+  libgtest-dev libbenchmark-dev
+  # the real X server, a window manager, input and window inspection, screenshots
+  xvfb openbox xdotool x11-utils x11-apps x11-xserver-utils x11-xkb-utils xkb-data
+  imagemagick libjpeg-turbo-progs
+  # the menu entries and the metainfo checked; the accessibility tree read
+  desktop-file-utils appstream at-spi2-core dbus python3-pyatspi
   # the RTF reader's fuzzer, and the benchmark's peer
   clang libclang-rt-14-dev unrtf time python3
+  # the .deb built and inspected
+  dpkg-dev file
 )
+
+packages=("${run_packages[@]}")
+case "${1:-}" in
+  --run) ;;
+  "") packages+=("${test_packages[@]}") ;;
+  *) echo "usage: $0 [--run]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

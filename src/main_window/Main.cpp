@@ -128,6 +128,8 @@ void TMainForm::BitBtn3Click() {
 void TMainForm::openDocument(DocumentKind kind) {
     const int i = ListBox1->ItemIndex();
     Form1->Label1->SetCaption(QLatin1Char(' ') + ListBox1->Items().Text(i));
+    // A screen reader names the document by its lab.
+    Form1->RichEdit1->setAccessibleName(ListBox1->Items().Text(i));
     Form1->RichEdit1->LoadFromFile(DocumentPath(*catalogue_, ListBox1->ItemIndex(), kind));
     Form1->ShowModal();
 }

@@ -7,6 +7,9 @@
 #include "toolkit/Font.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLibraryInfo>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -72,18 +75,37 @@ int ProgramMain(int argc, char** argv) {
         }
         // A Wayland client cannot place its own windows; the viewer is moved by dragging
         // its title strip, so take XWayland whenever it is there.
-        if (x11)
+        if (x11) {
             ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        } else {
+            // Wayland alone: Qt's Wayland platform is a package of its own on Debian.
+            const QString plugin = QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                                   QStringLiteral("/platforms/libqwayland-generic.so");
+            if (!QFileInfo::exists(plugin)) {
+                std::fputs("labdesk: cannot start: only a Wayland display is set (WAYLAND_DISPLAY) "
+                           "and Qt's Wayland platform is not installed (package qt6-wayland)\n",
+                           stderr);
+                return 1;
+            }
+            ::setenv("QT_QPA_PLATFORM", "wayland", 1);
+        }
     }
     const TMainForm::ShowRequest request = ParseShowRequest(qgetenv("LABDESK_SHOW"));
 
     qInstallMessageHandler(messageHandler);
+    // The windows' WM_CLASS is "labdesk" whatever the executable is called, so that the
+    // menu entries' StartupWMClass finds them; on Wayland the menu entry's name does that.
+    QCoreApplication::setApplicationName(QStringLiteral(LABDESK_WM_CLASS));
+    QGuiApplication::setDesktopFileName(QStringLiteral(LABDESK_APP_ID));
     static char name[] = "labdesk";
-    char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : name, nullptr};
-    int qtArgc = 1;
+    static char nameOption[] = "-name";
+    static char wmClass[] = LABDESK_WM_CLASS;
+    char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : name, nameOption, wmClass, nullptr};
+    int qtArgc = 3;
     constructingApplication = true;
     QApplication app(qtArgc, qtArgv);
     constructingApplication = false;
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/labdesk/labdesk-32.png")));
     Application::InstallTerminationSignals();
     return RunProgram(request);
 }

@@ -13,5 +13,5 @@ TMainForm::ShowRequest ParseShowRequest(const QByteArray& value);
 // destroys the windows, the last created first. Expects a QApplication to exist.
 int RunProgram(TMainForm::ShowRequest request);
 
-// The program's entry: hands Qt nothing but the program name.
+// The program's entry: hands Qt nothing but the program name and its WM_CLASS.
 int ProgramMain(int argc, char** argv);

@@ -1,5 +1,6 @@
 #include "toolkit/TForm.h"
 
+#include "toolkit/AccessibleControls.h"
 #include "toolkit/Application.h"
 #include "toolkit/FrameExtents.h"
 
@@ -41,6 +42,7 @@ TForm::TForm(TBorderStyle border, QSize clientSize)
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAttribute(Qt::WA_QuitOnClose, false);
     client_->setObjectName(QStringLiteral("Client"));
+    AccessibleControls::Install();
     client_->resize(clientSize);
     resize(clientSize);
     if (border_ == TBorderStyle::Dialog)

@@ -32,6 +32,7 @@ public:
     void SetMenuBar(QMenuBar* menuBar);
     QMenuBar* MenuBar() const { return menuBar_; }
 
+    TBorderStyle BorderStyle() const { return border_; }
     TPosition Position() const { return position_; }
     // The control that takes the focus every time the window is activated.
     void SetActiveControl(QWidget* control) { activeControl_ = control; }

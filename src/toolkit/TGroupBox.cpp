@@ -1,9 +1,13 @@
 #include "toolkit/TGroupBox.h"
 
+#include "toolkit/AccessibleControls.h"
+
 #include <QPainter>
 
 TGroupBox::TGroupBox(QWidget* parent, const QString& caption) : QWidget(parent), caption_(caption) {
     setFocusPolicy(Qt::NoFocus);
+    AccessibleControls::Install();
+    setAccessibleName(AccessibleControls::SpokenCaption(caption_).trimmed());
 }
 
 QRect TGroupBox::InnerRect() const {
@@ -35,6 +39,9 @@ void TGroupBox::paintEvent(QPaintEvent*) {
 void TGroupBox::SetFillControl(QWidget* control) {
     fill_ = control;
     fill_->setGeometry(InnerRect());
+    // The control the frame is drawn around is what its caption names.
+    if (fill_->accessibleName().isEmpty())
+        fill_->setAccessibleName(AccessibleControls::SpokenCaption(caption_).trimmed());
 }
 
 void TGroupBox::resizeEvent(QResizeEvent* event) {

@@ -1,5 +1,7 @@
 #include "toolkit/TLabel.h"
 
+#include "toolkit/AccessibleControls.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QTextLayout>
@@ -88,12 +90,15 @@ TLabelText ResolveAmpersands(const QString& caption) {
 TLabel::TLabel(QWidget* parent, const QString& caption) : QWidget(parent), caption_(caption) {
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
+    AccessibleControls::Install();
+    setAccessibleName(AccessibleControls::SpokenCaption(caption_));
 }
 
 void TLabel::SetCaption(const QString& caption) {
     if (caption == caption_)
         return;
     caption_ = caption;
+    setAccessibleName(AccessibleControls::SpokenCaption(caption_));
     adjustSize();
     update();
 }

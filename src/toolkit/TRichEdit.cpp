@@ -1,11 +1,13 @@
 #include "toolkit/TRichEdit.h"
 
 #include "richtext/DocumentLoader.h"
+#include "toolkit/AccessibleControls.h"
 
 #include <QTextDocument>
 #include <memory>
 
 TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent) {
+    AccessibleControls::Install();
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setFrameShape(QFrame::NoFrame);

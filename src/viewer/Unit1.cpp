@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QVBoxLayout>
+#include <QWindow>
 
 TForm1* Form1 = nullptr;
 
@@ -93,6 +94,12 @@ void TForm1::Label1MouseDown(QObject*, TMouseButton Button, TShiftState, int X, 
         return;
     if (Button != TMouseButton::mbLeft)
         return;
+    // A Wayland client cannot move its own window: the compositor moves it, following the
+    // pointer, from this press on.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && windowHandle()) {
+        windowHandle()->startSystemMove();
+        return;
+    }
     DragOriginX = X;
     DragOriginY = Y;
     Dragging = true;

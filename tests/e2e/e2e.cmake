@@ -28,8 +28,12 @@ labdesk_test(e2e_test e2e
           ${CMAKE_CURRENT_LIST_DIR}/StartupE2E.cpp
           ${CMAKE_CURRENT_LIST_DIR}/ViewerE2E.cpp
           ${CMAKE_CURRENT_LIST_DIR}/AboutE2E.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/DesktopE2E.cpp
   LIBS labdesk_e2e_harness)
 add_dependencies(e2e_test labdesk)
+target_compile_definitions(e2e_test PRIVATE
+  LABDESK_DESKTOP_ENTRY="${LABDESK_DESKTOP_DIR}/${LABDESK_APP_ID}.desktop"
+  LABDESK_ATSPI_TREE="${CMAKE_CURRENT_LIST_DIR}/atspi_tree.py")
 
 # The README's pictures, taken by the same harness from the sample course
 # (scripts/screenshots.sh); not a test.

@@ -1,4 +1,6 @@
 #include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -54,6 +56,24 @@ TEST(Process, AnUnreachableDisplayIsReportedTheSameWay) {
     EXPECT_NE(p.exitCode(), 0);
     const QByteArray err = p.readAllStandardError();
     EXPECT_EQ(err.count('\n'), 1) << err.constData();
+}
+
+TEST(Process, WaylandAloneWithoutItsPlatformNamesThePackage) {
+    if (QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                          "/platforms/libqwayland-generic.so"))
+        GTEST_SKIP() << "Qt's Wayland platform is installed here";
+    Course course;
+    QProcess p;
+    QProcessEnvironment env = environmentWithout({"DISPLAY", "QT_QPA_PLATFORM"});
+    env.insert("WAYLAND_DISPLAY", "labdesk-test-no-such-display");
+    p.setProcessEnvironment(env);
+    p.start(course.exe, {});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(p.exitCode(), 0);
+    const QByteArray err = p.readAllStandardError();
+    EXPECT_EQ(err.count('\n'), 1) << err.constData();
+    EXPECT_TRUE(err.contains("qt6-wayland")) << err.constData();
 }
 
 TEST(Process, ATerminationRequestEndsTheRunWithCodeZero) {

@@ -1,0 +1,299 @@
+// The program on a Linux desktop: the window class and icon the menu entries rely on, the
+// menu bar from the keyboard on a Latin layout, and what a screen reader finds in the
+// accessibility tree (read with pyatspi over a private session bus).
+
+#include "MainWindowCase.h"
+
+#include <fstream>
+#include <sstream>
+
+using namespace e2e;
+
+namespace {
+
+const std::string kAboutTitle = "About";
+const std::string kViewerTitle = "Form1";
+
+// A key of the main menu entry, as the build writes it.
+std::string desktopEntryValue(const std::string& key) {
+    std::ifstream in(LABDESK_DESKTOP_ENTRY);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key + "=", 0) == 0)
+            return line.substr(key.size() + 1);
+    return {};
+}
+
+} // namespace
+
+// ----------------------------------------------------------------- window class, icon
+
+class Identity : public MainWindow, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(Identity, WindowClassIsTheMenuEntrysAndTheIconIsOurs) {
+    Course(GetParam());
+    writeLabs(Course());
+    const std::string main = startAndWait();
+    ASSERT_FALSE(main.empty());
+    const std::string wmClass = desktopEntryValue("StartupWMClass");
+    ASSERT_FALSE(wmClass.empty());
+    EXPECT_EQ(X().Property(main, "WM_CLASS"),
+              "WM_CLASS(STRING) = \"" + wmClass + "\", \"" + wmClass + "\"");
+    EXPECT_NE(X().Property(main, "_NET_WM_ICON").find("Icon (32 x 32)"), std::string::npos)
+        << "the window carries no 32 x 32 icon";
+    CloseAndExpectExit(main);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByExecutableName, Identity, ::testing::Values("labdesk", "COURSE.EXE"),
+                         [](const auto& info) {
+                             return std::string(info.param[0] == 'l' ? "Plain" : "Renamed");
+                         });
+
+// ----------------------------------------------------------------- keyboard, Latin layout
+
+namespace {
+enum class Runs { About, Exit };
+struct MenuKeys {
+    const char* name;
+    std::vector<std::string> keys; // typed in turn into the main window
+    Runs runs;
+};
+void PrintTo(const MenuKeys& c, std::ostream* os) {
+    *os << c.name;
+}
+} // namespace
+
+class LatinLayoutMenu : public MainWindow, public ::testing::WithParamInterface<MenuKeys> {};
+
+// The server's keymap is the US one: j, d and F10 are on their usual keys.
+TEST_P(LatinLayoutMenu, KeysReachTheCommands) {
+    const MenuKeys& c = GetParam();
+    const std::string main = startAndWait();
+    ASSERT_FALSE(main.empty());
+    ASSERT_TRUE(Focus(main));
+    for (const std::string& k : c.keys)
+        ASSERT_TRUE(KeyTo(main, k));
+    if (c.runs == Runs::Exit) {
+        const std::optional<int> code = WaitExit();
+        ASSERT_TRUE(code.has_value()) << "the program did not end";
+        EXPECT_EQ(*code, 0);
+        return;
+    }
+    const std::string about = WaitWindow(kAboutTitle);
+    ASSERT_FALSE(about.empty()) << "the About box did not open";
+    ASSERT_TRUE(KeyTo(about, "alt+F4"));
+    ASSERT_TRUE(WaitGone(about));
+    CloseAndExpectExit(main);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LatinLayoutMenu,
+    ::testing::Values(MenuKeys{"AltJ", {"alt+j"}, Runs::About},
+                      MenuKeys{"AltD", {"alt+d"}, Runs::Exit},
+                      MenuKeys{"F10Enter", {"F10", "Return"}, Runs::About},
+                      MenuKeys{"F10RightEnter", {"F10", "Right", "Return"}, Runs::Exit},
+                      MenuKeys{"AltAloneEnter", {"alt", "Return"}, Runs::About},
+                      MenuKeys{"AltAloneThenD", {"alt", "d"}, Runs::Exit}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ----------------------------------------------------------------- screen reader
+
+namespace {
+
+struct Node {
+    int depth = 0;
+    std::string role, name, text;
+    bool showing = false;
+};
+
+std::vector<Node> parseTree(const std::string& out) {
+    std::vector<Node> nodes;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> f;
+        std::string::size_type start = 0, tab;
+        while ((tab = line.find('\t', start)) != std::string::npos) {
+            f.push_back(line.substr(start, tab - start));
+            start = tab + 1;
+        }
+        f.push_back(line.substr(start));
+        if (f.size() >= 5)
+            nodes.push_back({std::stoi(f[0]), f[1], f[2], f[4], f[3] == "showing"});
+    }
+    return nodes;
+}
+
+const Node* find(const std::vector<Node>& tree, const std::string& role, const std::string& name) {
+    for (const Node& n : tree)
+        if (n.role == role && n.name == name && n.showing)
+            return &n;
+    return nullptr;
+}
+
+} // namespace
+
+class ScreenReader : public MainWindow {
+protected:
+    void SetUp() override {
+        MainWindow::SetUp();
+        bus_ = caseDir_ + "/bus";
+        // The accessibility bus's socket goes into the runtime folder: one of its own per
+        // case, so that cases running at once each have their own.
+        runtime_ = caseDir_ + "/runtime";
+        RunCommand({"rm", "-rf", runtime_});
+        ASSERT_EQ(RunCommand({"mkdir", "-m", "700", runtime_}).exitCode, 0);
+        Process::Options o;
+        o.argv = {"dbus-daemon", "--session", "--nofork", "--address=unix:path=" + bus_};
+        o.env = {{"XDG_RUNTIME_DIR", runtime_}, {"DISPLAY", X().Display()}};
+        o.logFile = caseDir_ + "/dbus.log";
+        dbus_ = std::make_unique<Process>(o);
+        ASSERT_TRUE(WaitFor([&] { return ::access(bus_.c_str(), F_OK) == 0; }))
+            << "the session bus did not start";
+        // The accessibility bus and its registry are started on demand; have them there
+        // before the program starts, as in a desktop session, so that the program joins
+        // them at once (a reading of the tree starts both; no program is on it yet).
+        const CommandResult first = readTree();
+        ASSERT_EQ(first.exitCode, 2) << "the accessibility bus did not start: " << first.out;
+    }
+    CommandResult readTree() {
+        std::map<std::string, std::string> e = env();
+        e["DISPLAY"] = X().Display();
+        return RunCommand({"/usr/bin/python3", LABDESK_ATSPI_TREE, "labdesk"}, e);
+    }
+    void TearDown() override {
+        MainWindow::TearDown();
+        dbus_.reset();
+    }
+    std::map<std::string, std::string> env() const {
+        return {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + bus_},
+                {"XDG_RUNTIME_DIR", runtime_},
+                {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}};
+    }
+    // Reads the tree until it shows what the case waits for; the last one read.
+    std::vector<Node> treeWhen(const std::function<bool(const std::vector<Node>&)>& ready) {
+        std::vector<Node> tree;
+        const bool got = WaitFor([&] {
+            const CommandResult r = readTree();
+            tree = parseTree(r.out);
+            return r.exitCode == 0 && ready(tree);
+        });
+        if (!got) {
+            Shot("tree-timeout");
+            std::string dump;
+            for (const Node& n : tree)
+                dump += std::string(size_t(n.depth), ' ') + n.role + " '" + n.name + "'\n";
+            ADD_FAILURE() << "the accessibility tree never showed what was waited for:\n" << dump;
+        }
+        return tree;
+    }
+
+    std::string bus_;
+    std::string runtime_;
+    std::unique_ptr<Process> dbus_;
+};
+
+TEST_F(ScreenReader, NamesTheListTheDocumentAndTheAboutBox) {
+    const std::string main = startAndWait(env());
+    ASSERT_FALSE(main.empty());
+    const std::string listName = "Список лабораторных работ";
+    std::vector<Node> tree = treeWhen([&](const auto& t) { return find(t, "list", listName); });
+    EXPECT_TRUE(find(tree, "frame", kMainTitle)) << "the main window is no named frame";
+    EXPECT_TRUE(find(tree, "list item", "All three"));
+    EXPECT_TRUE(find(tree, "menu item", "Об авторах"));
+    EXPECT_TRUE(find(tree, "menu item", "Выход"));
+
+    // The viewer: its text area named by the lab, its text readable.
+    clickEntry(main, 1);
+    clickButton(main, 0);
+    const std::string viewer = WaitWindow(kViewerTitle);
+    ASSERT_FALSE(viewer.empty());
+    tree = treeWhen([&](const auto& t) {
+        for (const Node& n : t)
+            if (n.name == "All three" && n.role != "list item" && n.showing)
+                return true;
+        return false;
+    });
+    const Node* document = find(tree, "document frame", "All three");
+    ASSERT_TRUE(document) << "the text area is no document named by the lab";
+    EXPECT_EQ(document->text, "Bold and plain\\n"); // the closing paragraph mark
+    ASSERT_TRUE(KeyTo(viewer, "alt+F4"));
+    ASSERT_TRUE(WaitGone(viewer));
+
+    // The About box: its labels by their captions, the memo's text.
+    ASSERT_TRUE(KeyTo(main, "alt+Cyrillic_o"));
+    const std::string about = WaitWindow(kAboutTitle);
+    ASSERT_FALSE(about.empty());
+    tree = treeWhen([&](const auto& t) { return find(t, "dialog", kAboutTitle); });
+    int labels = 0;
+    bool memo = false;
+    for (const Node& n : tree) {
+        labels += n.role == "label" && !n.name.empty() && n.showing;
+        memo = memo || (n.role != "label" && n.text.size() > 20 && n.showing);
+    }
+    EXPECT_GE(labels, 4) << "the About box's labels are not readable";
+    EXPECT_TRUE(memo) << "the About box's memo is not readable";
+    EXPECT_TRUE(find(tree, "push button", "OK"));
+    ASSERT_TRUE(KeyTo(about, "alt+F4"));
+    ASSERT_TRUE(WaitGone(about));
+    CloseAndExpectExit(main);
+}
+
+TEST_F(ScreenReader, ReadsTheFailureBoxsText) {
+    RunCommand({"rm", Course().Path() + "/Descript.map"});
+    Start(env());
+    const std::string box = WaitWindow("labdesk");
+    ASSERT_FALSE(box.empty());
+    const std::vector<Node> tree = treeWhen([&](const auto& t) {
+        for (const Node& n : t)
+            if (n.showing && (n.name.find("Cannot open file") != std::string::npos ||
+                              n.text.find("Cannot open file") != std::string::npos))
+                return true;
+        return false;
+    });
+    DismissBox(box);
+    const std::string main = WaitMainWindow();
+    ASSERT_FALSE(main.empty());
+    CloseAndExpectExit(main);
+}
+
+// ----------------------------------------------------------------- high density
+
+class XftDpi : public MainWindow {
+protected:
+    // The main window's and the About box's client sizes in one run.
+    std::pair<QSize, QSize> windowSizes(const std::string& label) {
+        const std::string main = startAndWait();
+        if (main.empty())
+            return {};
+        const Geometry m = X().WindowGeometry(main);
+        if (!KeyTo(main, "alt+Cyrillic_o"))
+            return {};
+        const std::string about = WaitWindow(kAboutTitle);
+        if (about.empty())
+            return {};
+        WaitPainted(about, label);
+        const Geometry a = X().WindowGeometry(about);
+        KeyTo(about, "alt+F4");
+        WaitGone(about);
+        CloseAndExpectExit(main);
+        return {QSize(m.width, m.height), QSize(a.width, a.height)};
+    }
+};
+
+// A desktop's larger font setting (Xft.dpi 144, one and a half times the designed 96)
+// enlarges the windows as a whole.
+TEST_F(XftDpi, At144TheWindowsAreOneAndAHalfTimesTheirSize) {
+    const auto [main96, about96] = windowSizes("about-at-96");
+    ASSERT_FALSE(main96.isEmpty());
+    ASSERT_EQ(main96.width(), kClientWidth);
+    X().XChecked({"sh", "-c", "echo 'Xft.dpi: 144' | xrdb -nocpp -merge"});
+    const auto [main144, about144] = windowSizes("about-at-144");
+    ASSERT_FALSE(main144.isEmpty());
+    for (const auto& [name, at96, at144] :
+         {std::tuple{"main window", main96, main144}, std::tuple{"About box", about96, about144}}) {
+        SCOPED_TRACE(name);
+        EXPECT_NEAR(at144.width(), at96.width() * 1.5, 1.0);
+        EXPECT_NEAR(at144.height(), at96.height() * 1.5, 2.0);
+    }
+}
