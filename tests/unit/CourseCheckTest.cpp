@@ -196,6 +196,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {"rtf-read-in-part"},
                     -1,
                     "lab1.thr"},
+        FindingCase{"RTF nested deeper than the reader's bound",
+                    [](const Course& c) {
+                        c.Write("Descript.map", kLab1);
+                        c.Write("lab1.thr",
+                                "{\\rtf1 " + QByteArray(300, '{') + "x" + QByteArray(301, '}'));
+                    },
+                    {"rtf-read-in-part"},
+                    -1,
+                    "lab1.thr"},
         FindingCase{"RTF with a picture that does not decode",
                     [](const Course& c) {
                         c.Write("Descript.map", kLab1);
