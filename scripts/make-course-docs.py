@@ -186,6 +186,9 @@ class RtfWriter:
                 t.raw("}")
                 t.word(r"\pard\plain\ls%d\fi-360\li720\sa60\f0\fs%d" % (ls, BODY_SIZE))
             else:
+                if n == 1:
+                    # the list's own paragraph formatting, not the block's before it
+                    t.word(r"\pard")
                 t.raw("{")
                 if numbered:
                     t.word(r"\pntext\f0")

@@ -17,7 +17,7 @@ run_packages=(
 test_packages=(
   libgtest-dev libbenchmark-dev
   # the real X server, a window manager, input and window inspection, screenshots
-  xvfb openbox xdotool x11-utils x11-apps x11-xserver-utils x11-xkb-utils xkb-data
+  xvfb openbox xdotool wmctrl x11-utils x11-apps x11-xserver-utils x11-xkb-utils xkb-data
   imagemagick libjpeg-turbo-progs
   # the menu entries and the metainfo checked; the accessibility tree read
   desktop-file-utils appstream at-spi2-core dbus python3-pyatspi

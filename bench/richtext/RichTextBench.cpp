@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     clock.start();
     try {
-        edit.LoadFromFile(QString::fromLocal8Bit(argv[1]));
+        edit.LoadFromFile(FilePath::FromNative(argv[1]));
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

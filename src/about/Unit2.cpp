@@ -99,5 +99,5 @@ TAboutBox::TAboutBox() : TForm(TBorderStyle::Dialog, L::ClientSize) {
 }
 
 void TAboutBox::FormCreate() {
-    JPEGImage1->setFileName(ContentPath(LayoutText(L::PictureFile)));
+    JPEGImage1->setFileName(FindContentPath(LayoutText(L::PictureFile)));
 }

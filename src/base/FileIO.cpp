@@ -26,18 +26,18 @@ private:
     int fd_;
 };
 
-[[noreturn]] void failOpen(const QString& path) {
-    throw EFOpenError(QStringLiteral("Cannot open file %1").arg(path));
+[[noreturn]] void failOpen(const FilePath& path) {
+    throw EFOpenError(QStringLiteral("Cannot open file %1").arg(path.Text()));
 }
 
 } // namespace
 
-QByteArray ReadWholeFile(const QString& path) {
+QByteArray ReadWholeFile(const FilePath& path) {
     return ReadWholeFile(path, -1);
 }
 
-QByteArray ReadWholeFile(const QString& path, qint64 maxBytes) {
-    const QByteArray native = path.toUtf8();
+QByteArray ReadWholeFile(const FilePath& path, qint64 maxBytes) {
+    const QByteArray& native = path.Native();
     // O_NONBLOCK: a FIFO without a writer must not hang the open.
     FileDescriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0)
@@ -54,8 +54,9 @@ QByteArray ReadWholeFile(const QString& path, qint64 maxBytes) {
             failOpen(path);
     }
     const auto tooLarge = [&] {
-        return EFileTooLarge(
-            QStringLiteral("File too large: %1 holds more than %2 bytes").arg(path).arg(maxBytes));
+        return EFileTooLarge(QStringLiteral("File too large: %1 holds more than %2 bytes")
+                                 .arg(path.Text())
+                                 .arg(maxBytes));
     };
     if (maxBytes >= 0 && st.st_size > maxBytes)
         throw tooLarge();
@@ -79,9 +80,9 @@ QByteArray ReadWholeFile(const QString& path, qint64 maxBytes) {
     return bytes;
 }
 
-bool FileExists(const QString& path) {
+bool FileExists(const FilePath& path) {
     struct stat st {};
-    const QByteArray native = path.toUtf8();
+    const QByteArray& native = path.Native();
     if (native.isEmpty() || ::stat(native.constData(), &st) != 0)
         return false;
     return !S_ISDIR(st.st_mode);

@@ -8,9 +8,8 @@
 #include "course/ProgramFolder.h"
 #include "course/ReportFailure.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <algorithm>
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace {
@@ -34,9 +33,41 @@ quint64 TitleHash(QByteArrayView title) {
     return h;
 }
 
-bool IsFolder(const QString& path) {
+bool IsFolder(const FilePath& path) {
     struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ::stat(path.Native().constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsDocumentName(QByteArrayView name) {
+    if (name.size() < 4)
+        return false;
+    const QByteArray extension = name.last(4).toByteArray().toLower();
+    return extension == ".thr" || extension == ".tsk" || extension == ".qst";
+}
+
+// The document files below a folder, as paths relative to `root`, in the file system's
+// bytes. Links to folders are not followed.
+void ListDocuments(const QByteArray& root, const QByteArray& relative,
+                   std::vector<QByteArray>& out) {
+    DIR* dir = ::opendir((root + relative).constData());
+    if (!dir)
+        return;
+    std::vector<QByteArray> folders;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        struct stat st {};
+        if (::lstat((root + relative + name).constData(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode))
+            folders.push_back(relative + name + '/');
+        else if (IsDocumentName(name))
+            out.push_back(relative + name);
+    }
+    ::closedir(dir);
+    for (const QByteArray& folder : folders)
+        ListDocuments(root, folder, out);
 }
 
 QString Quoted(const QString& text) {
@@ -49,21 +80,28 @@ QString Title(const Catalogue& catalogue, int line) {
 
 } // namespace
 
-CourseCheck::CourseCheck(QString folder) {
+CourseCheck::CourseCheck(FilePath folder) {
     report_.folder = std::move(folder);
+}
+
+QString CourseCheck::Relative(const FilePath& path) const {
+    const QByteArray& native = path.Native();
+    const QByteArray& folder = report_.folder.Native();
+    return native.startsWith(folder) ? FilePath::FromNative(native.mid(folder.size())).Text()
+                                     : path.Text();
 }
 
 CourseCheck::Outcome CourseCheck::Run(const Progress& progress) {
     SetProgramFolder(report_.folder);
-    if (!IsFolder(report_.folder) || !QDir(report_.folder).isReadable()) {
-        failure_ = QStringLiteral("Cannot read folder %1").arg(report_.folder);
+    DIR* dir = ::opendir(report_.folder.Native().constData());
+    if (!dir) {
+        failure_ = QStringLiteral("Cannot read folder %1").arg(report_.folder.Text());
         return Outcome::FolderUnreadable;
     }
-    const QStringList entries =
-        QDir(report_.folder)
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries)
-        folderNames_.insert(entry.toCaseFolded());
+    // Names as the case-insensitive match sees them.
+    while (const dirent* entry = ::readdir(dir))
+        folderNames_.insert(FileNameText(entry->d_name).toCaseFolded());
+    ::closedir(dir);
     if (!LoadCatalogue())
         return Outcome::CatalogueUnreadable;
 
@@ -88,7 +126,8 @@ CourseCheck::Outcome CourseCheck::Run(const Progress& progress) {
 }
 
 bool CourseCheck::LoadCatalogue() {
-    const QString path = ContentPath(QStringLiteral("Descript.map"));
+    const QString name = QStringLiteral("Descript.map");
+    const FilePath path = FindContentPath(name);
     QByteArray bytes;
     try {
         bytes = ReadWholeFile(path, CheckBounds::kCatalogueBytes);
@@ -100,9 +139,10 @@ bool CourseCheck::LoadCatalogue() {
         return false;
     }
     report_.catalogueBytes = bytes.size();
+    NoteCaseMatch(name, path);
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
-        NoteMode(QStringLiteral("Descript.map"), st.st_mode & 07777, "the catalogue");
+    if (::stat(path.Native().constData(), &st) == 0)
+        NoteMode(Relative(path), st.st_mode & 07777, "the catalogue");
     report_.catalogue.LoadBytes(std::move(bytes));
     return true;
 }
@@ -200,19 +240,20 @@ DocumentRef CourseCheck::Resolve(QByteArrayView baseName, DocumentKind kind) {
 DocumentRef CourseCheck::ResolveAnew(const QByteArray& name) {
     QByteArray slashed = name;
     slashed.replace('\\', '/');
-    const QString exact = ContentPath(DecodeCp1251(slashed));
-    const QString path = ResolveContentName(name);
+    const QString text = DecodeCp1251(slashed);
+    const FilePath exact = ContentPath(text);
+    const FilePath path = FindContentPath(text);
     DocumentRef ref;
     ref.caseMatch = path != exact;
     const bool folder = IsFolder(path);
     if (!folder && !FileExists(path))
         return ref;
-    const auto known = fileByPath_.constFind(path);
+    const auto known = fileByPath_.constFind(path.Native());
     if (known != fileByPath_.constEnd()) {
         ref.file = known.value();
         return ref;
     }
-    const QString relative = path.mid(report_.folder.size());
+    const QString relative = Relative(path);
     DocumentFile file;
     if (folder) {
         file.path = relative;
@@ -221,7 +262,7 @@ DocumentRef CourseCheck::ResolveAnew(const QByteArray& name) {
         file = CheckDocumentFile(path, relative);
     }
     ref.file = int(report_.files.size());
-    fileByPath_.insert(path, ref.file);
+    fileByPath_.insert(path.Native(), ref.file);
     report_.files.push_back(std::move(file));
     return ref;
 }
@@ -288,7 +329,7 @@ void CourseCheck::FindLineFaults() {
             any = any || ref.file >= 0;
             if (ref.file >= 0 && ref.caseMatch)
                 Add(FindingKind::CaseMatch, i, report_.files[size_t(ref.file)].path,
-                    QStringLiteral("%1 is found only without regard to letter case, as %2 on "
+                    QStringLiteral("%1 is found only by the case-insensitive match, as %2 on "
                                    "disk")
                         .arg(Quoted(DecodeCp1251(line.sliced(line.indexOf('=') + 1)) +
                                     QLatin1String(DocumentExtension(kKinds[k]))))
@@ -349,36 +390,34 @@ void CourseCheck::FindFileFaults() {
 }
 
 void CourseCheck::FindUnreachedDocuments() {
-    QSet<QString> reached;
-    for (const DocumentFile& file : report_.files)
-        reached.insert(file.path);
-    QStringList unreached;
-    QDirIterator it(report_.folder, QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString lower = path.toLower();
-        if (!lower.endsWith(QLatin1String(".thr")) && !lower.endsWith(QLatin1String(".tsk")) &&
-            !lower.endsWith(QLatin1String(".qst")))
-            continue;
-        const QString relative = path.mid(report_.folder.size());
-        if (!reached.contains(relative))
-            unreached << relative;
-    }
-    unreached.sort();
-    for (const QString& relative : unreached)
-        Add(FindingKind::UnreachedDocument, -1, relative,
-            QStringLiteral("no catalogue line reaches this document"));
+    QSet<QByteArray> reached;
+    for (auto it = fileByPath_.cbegin(); it != fileByPath_.cend(); ++it)
+        reached.insert(it.key());
+    std::vector<QByteArray> documents;
+    ListDocuments(report_.folder.Native(), {}, documents);
+    std::sort(documents.begin(), documents.end());
+    for (const QByteArray& relative : documents)
+        if (!reached.contains(report_.folder.Native() + relative))
+            Add(FindingKind::UnreachedDocument, -1, FilePath::FromNative(relative).Text(),
+                QStringLiteral("no catalogue line reaches this document"));
+}
+
+void CourseCheck::NoteCaseMatch(const QString& name, const FilePath& found) {
+    if (found != ContentPath(name))
+        Add(FindingKind::CaseMatch, -1, Relative(found),
+            QStringLiteral("%1 is found only by the case-insensitive match, as %2 on disk")
+                .arg(Quoted(name), Quoted(Relative(found))));
 }
 
 // The About box's steps: the file read whole within its bound; an empty file gives no
 // picture and no message; otherwise the decoder with the About box's settings.
 void CourseCheck::CheckPicture() {
-    const QString name = QStringLiteral("Resource.dat");
-    const QString path = ContentPath(name);
+    const FilePath path = FindContentPath(QStringLiteral("Resource.dat"));
+    const QString name = Relative(path);
     PictureResult& picture = report_.picture;
+    NoteCaseMatch(QStringLiteral("Resource.dat"), path);
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+    if (::stat(path.Native().constData(), &st) == 0) {
         picture.bytes = st.st_size;
         if (!S_ISDIR(st.st_mode))
             NoteMode(name, st.st_mode & 07777, "the About box picture");

@@ -17,7 +17,7 @@ public:
     using Progress = std::function<void(qint64 done, qint64 total)>;
 
     // `folder` ends with "/".
-    explicit CourseCheck(QString folder);
+    explicit CourseCheck(FilePath folder);
 
     Outcome Run(const Progress& progress = {});
     // Why the folder or its catalogue could not be read, as the failure box would say it.
@@ -36,6 +36,8 @@ private:
     void FindFileFaults();
     void FindUnreachedDocuments();
     void CheckPicture();
+    void NoteCaseMatch(const QString& name, const FilePath& found);
+    QString Relative(const FilePath& path) const; // for display
     void NoteMode(const QString& relative, unsigned mode, const char* what);
     void Add(FindingKind kind, int line, const QString& path, const QString& message,
              qsizetype offset = -1);
@@ -50,6 +52,6 @@ private:
     std::vector<std::array<DocumentRef, 3>> byOwner_;
     std::vector<bool> ownerDone_;
     QHash<QByteArray, DocumentRef> byName_; // by Windows-1251 name, extension included
-    QHash<QString, int> fileByPath_;
-    QSet<QString> folderNames_; // the folder's entries, case-folded
+    QHash<QByteArray, int> fileByPath_;     // by native path
+    QSet<QString> folderNames_;             // the folder's entries, case-folded
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FilePath.h"
 #include "course/Catalogue.h"
 #include "richtext/RtfReader.h"
 
@@ -86,7 +87,7 @@ struct PictureResult {
 
 // Everything the check found in one course folder.
 struct CourseReport {
-    QString folder; // ending with "/"
+    FilePath folder; // ending with "/"
     qint64 catalogueBytes = 0;
     Catalogue catalogue;
     std::vector<CatalogueLine> lines;

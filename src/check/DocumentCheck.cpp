@@ -41,8 +41,8 @@ bool LooksLikeUtf8(QByteArrayView bytes) {
     return !ascii && bytes.isValidUtf8();
 }
 
-DocumentStatus WhyNotOpened(const QString& fullPath) {
-    const QByteArray native = fullPath.toUtf8();
+DocumentStatus WhyNotOpened(const FilePath& path) {
+    const QByteArray& native = path.Native();
     struct stat st {};
     if (::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode))
         return DocumentStatus::Folder;
@@ -57,23 +57,23 @@ DocumentStatus WhyNotOpened(const QString& fullPath) {
     return status;
 }
 
-DocumentFile CheckDocumentFile(const QString& fullPath, const QString& relativePath) {
+DocumentFile CheckDocumentFile(const FilePath& path, const QString& relativePath) {
     DocumentFile file;
     file.path = relativePath;
     struct stat st {};
-    if (::stat(fullPath.toUtf8().constData(), &st) == 0) {
+    if (::stat(path.Native().constData(), &st) == 0) {
         file.bytes = st.st_size;
         file.mode = st.st_mode & 07777;
     }
     QByteArray bytes;
     try {
-        bytes = ReadWholeFile(fullPath, CheckBounds::kDocumentBytes);
+        bytes = ReadWholeFile(path, CheckBounds::kDocumentBytes);
     } catch (const EFileTooLarge& e) {
         file.status = DocumentStatus::TooLarge;
         file.failure = FailureText(e.Message());
         return file;
     } catch (const EFOpenError& e) {
-        file.status = WhyNotOpened(fullPath);
+        file.status = WhyNotOpened(path);
         file.failure = FailureText(e.Message());
         return file;
     } catch (const EReadError&) {

@@ -177,7 +177,7 @@ QString FindingPlace(const Finding& f) {
 void WriteText(const CourseReport& report, Output& out) {
     const Catalogue& catalogue = report.catalogue;
     const int count = catalogue.LineCount();
-    out << "Course folder: " << Printable(report.folder) << "\n";
+    out << "Course folder: " << Printable(report.folder.Text()) << "\n";
     out << "Descript.map: " << qint64(count) << (count == 1 ? " line, " : " lines, ")
         << report.catalogueBytes << " bytes\n\n";
 
@@ -242,7 +242,7 @@ void WriteText(const CourseReport& report, Output& out) {
 void WriteJson(const CourseReport& report, Output& out) {
     const Catalogue& catalogue = report.catalogue;
     const int count = catalogue.LineCount();
-    out << "{\n  \"folder\": " << JsonString(report.folder) << ",\n";
+    out << "{\n  \"folder\": " << JsonString(report.folder.Text()) << ",\n";
     out << "  \"catalogue\": {\"path\": \"Descript.map\", \"bytes\": " << report.catalogueBytes
         << ", \"lines\": " << qint64(count) << "},\n";
     out << "  \"lines\": [";

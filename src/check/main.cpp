@@ -5,9 +5,10 @@
 #include "course/ProgramFolder.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -31,7 +32,7 @@ const char kUsage[] =
 
 int main(int argc, char** argv) {
     ReportFormat format = ReportFormat::Text;
-    QString folder;
+    FilePath folder;
     bool folderGiven = false;
     bool options = true; // until "--"
     for (int i = 1; i < argc; ++i) {
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "labdesk-check: one folder only\n%s", kUsage);
             return kUnreadable;
         } else {
-            folder = QFile::decodeName(arg);
+            folder = FilePath::FromNative(QByteArray(arg));
             folderGiven = true;
         }
     }
@@ -61,12 +62,16 @@ int main(int argc, char** argv) {
     char* qtArgv[] = {argv[0], nullptr};
     QCoreApplication app(qtArgc, qtArgv);
 
-    if (!folderGiven)
+    if (!folderGiven) {
         folder = FolderOfPath(ExecutablePath());
-    else
-        folder = QFileInfo(folder).absoluteFilePath();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
+    } else if (!folder.Native().startsWith('/')) {
+        // Kept as bytes: the folder's name need not be valid text.
+        char cwd[PATH_MAX];
+        if (::getcwd(cwd, sizeof cwd))
+            folder = FilePath::FromNative(QByteArray(cwd) + '/' + folder.Native());
+    }
+    if (!folder.Native().endsWith('/'))
+        folder = folder.Appended("/");
 
     CourseCheck check(folder);
     CourseCheck::Outcome outcome;

@@ -4,10 +4,7 @@
 #include "base/FileIO.h"
 #include "course/ProgramFolder.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <cstring>
-#include <sys/stat.h>
 
 const char* DocumentExtension(DocumentKind kind) {
     switch (kind) {
@@ -21,7 +18,7 @@ const char* DocumentExtension(DocumentKind kind) {
     return "";
 }
 
-void Catalogue::Load(const QString& path) {
+void Catalogue::Load(const FilePath& path) {
     text_.clear();
     lines_.clear();
     LoadBytes(ReadWholeFile(path));
@@ -72,55 +69,9 @@ QByteArrayView Catalogue::BaseNameFor(QByteArrayView title) const {
     return {};
 }
 
-namespace {
-
-bool entryExists(const QString& path) {
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-
-// Finds a folder entry whose name equals the given one without regard to case.
-QString matchIgnoringCase(const QString& folder, const QString& name) {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return {};
-    const QStringList entries = QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return entry;
-    return {};
-}
-
-} // namespace
-
-QString ResolveContentName(QByteArrayView cp1251Name) {
-    QByteArray bytes = cp1251Name.toByteArray();
-    bytes.replace('\\', '/');
-    const QString name = DecodeCp1251(bytes);
-    const QString exact = ContentPath(name);
-    if (entryExists(exact) || ProgramFolder().isEmpty())
-        return exact;
-    // Course folders copied from Windows often differ in letter case from the catalogue.
-    QString resolved = ProgramFolder();
-    const QStringList parts = name.split(QLatin1Char('/'));
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QString& part = parts[i];
-        QString next = resolved + part;
-        if (!entryExists(next)) {
-            const QString match = matchIgnoringCase(resolved, part);
-            if (match.isEmpty())
-                return exact;
-            next = resolved + match;
-        }
-        resolved = next;
-        if (i + 1 < parts.size())
-            resolved += QLatin1Char('/');
-    }
-    return resolved;
-}
-
-QString DocumentPath(const Catalogue& catalogue, int index, DocumentKind kind) {
+FilePath DocumentPath(const Catalogue& catalogue, int index, DocumentKind kind) {
     QByteArray name = catalogue.BaseNameFor(catalogue.TitleAt(index)).toByteArray();
     name += DocumentExtension(kind);
-    return ResolveContentName(name);
+    name.replace('\\', '/');
+    return FindContentPath(DecodeCp1251(name));
 }

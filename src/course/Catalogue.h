@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/FilePath.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -15,7 +17,7 @@ class Catalogue {
 public:
     // Reads the file whole; throws EFOpenError "Cannot open file <path>" and stays empty
     // when it cannot be opened.
-    void Load(const QString& path);
+    void Load(const FilePath& path);
     // Splits text into lines: CR LF, lone LF and lone CR each end one line; text after
     // the last line end is one more line; a NUL ends the text.
     void LoadBytes(QByteArray bytes);
@@ -40,7 +42,4 @@ private:
 // The path of a lab's document: the base name found through the line's title, with "\"
 // as a folder separator, followed by the kind's extension, as a content path. When that
 // exact path is missing, each folder and file name is matched without regard to case.
-QString DocumentPath(const Catalogue& catalogue, int index, DocumentKind kind);
-
-// The path below ProgramFolder for a Windows-1251 relative name with "\" separators.
-QString ResolveContentName(QByteArrayView cp1251Name);
+FilePath DocumentPath(const Catalogue& catalogue, int index, DocumentKind kind);

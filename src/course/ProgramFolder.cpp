@@ -1,56 +1,111 @@
 #include "course/ProgramFolder.h"
 
-#include <QFile>
+#include <QStringList>
+#include <algorithm>
 #include <climits>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-QString& testExecutable() {
-    static QString path;
+FilePath& testExecutable() {
+    static FilePath path;
     return path;
 }
 
-QString& folder() {
-    static QString value;
+FilePath& folder() {
+    static FilePath value;
     return value;
+}
+
+bool entryExists(const QByteArray& path) {
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0;
+}
+
+// The entry of the folder whose name equals the given one without regard to case, the
+// first in byte order when several do; empty when none does.
+QByteArray matchIgnoringCase(const QByteArray& folderPath, const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return {};
+    DIR* dir = ::opendir(folderPath.isEmpty() ? "." : folderPath.constData());
+    if (!dir)
+        return {};
+    std::vector<QByteArray> matches;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray entryName(entry->d_name);
+        if (entryName == "." || entryName == "..")
+            continue;
+        if (FileNameText(entryName).compare(name, Qt::CaseInsensitive) == 0)
+            matches.push_back(entryName);
+    }
+    ::closedir(dir);
+    if (matches.empty())
+        return {};
+    return *std::min_element(matches.begin(), matches.end());
 }
 
 } // namespace
 
-QString ExecutablePath() {
-    if (!testExecutable().isEmpty())
+FilePath ExecutablePath() {
+    if (!testExecutable().IsEmpty())
         return testExecutable();
     char buffer[PATH_MAX + 1];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, PATH_MAX);
     if (n <= 0)
         return {};
-    return QFile::decodeName(QByteArray(buffer, int(n)));
+    return FilePath::FromNative(QByteArray(buffer, int(n)));
 }
 
-void SetExecutablePathForTesting(const QString& path) {
+void SetExecutablePathForTesting(const FilePath& path) {
     testExecutable() = path;
 }
 
-QString FolderOfPath(const QString& path) {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? QString() : path.left(slash + 1);
+FilePath FolderOfPath(const FilePath& path) {
+    const qsizetype slash = path.Native().lastIndexOf('/');
+    return slash < 0 ? FilePath() : FilePath::FromNative(path.Native().left(slash + 1));
 }
 
 void InitProgramFolder() {
     folder() = FolderOfPath(ExecutablePath());
 }
 
-const QString& ProgramFolder() {
+const FilePath& ProgramFolder() {
     return folder();
 }
 
-void SetProgramFolder(const QString& path) {
+void SetProgramFolder(const FilePath& path) {
     folder() = path;
 }
 
-QString ContentPath(const QString& name) {
-    return ProgramFolder() + name;
+FilePath ContentPath(const QString& name) {
+    return ProgramFolder().Appended(name.toUtf8());
+}
+
+FilePath FindContentPath(const QString& name) {
+    const FilePath exact = ContentPath(name);
+    if (entryExists(exact.Native()) || ProgramFolder().IsEmpty())
+        return exact;
+    // Course folders copied from Windows often differ in letter case from the catalogue
+    // and from the program's own fixed names ("DESCRIPT.MAP" of an old 8.3 copy).
+    QByteArray resolved = ProgramFolder().Native();
+    const QStringList parts = name.split(QLatin1Char('/'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        QByteArray next = resolved + part.toUtf8();
+        if (!entryExists(next)) {
+            const QByteArray match = matchIgnoringCase(resolved, part);
+            if (match.isEmpty())
+                return exact;
+            next = resolved + match;
+        }
+        resolved = next;
+        if (i + 1 < parts.size())
+            resolved += '/';
+    }
+    return FilePath::FromNative(resolved);
 }
 
 QString ApplicationTitleFromPath(const QString& executablePath) {

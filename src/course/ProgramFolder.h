@@ -1,25 +1,34 @@
 #pragma once
 
+#include "base/FilePath.h"
+
+#include <QByteArrayView>
 #include <QString>
 
-// The full path of the running executable, as the kernel reports it.
-QString ExecutablePath();
+// The full path of the running executable, as the kernel reports it (its bytes).
+FilePath ExecutablePath();
 // Tests run the units from a test binary: they name the executable the program would be.
-void SetExecutablePathForTesting(const QString& path);
+void SetExecutablePathForTesting(const FilePath& path);
 
 // Everything up to and including the last "/" of a path.
-QString FolderOfPath(const QString& path);
+FilePath FolderOfPath(const FilePath& path);
 
-// The folder of the running executable, ending with "/". Set once, first thing in the
-// main window's creation handler.
+// The folder of the running executable, ending with "/", kept as the bytes the kernel
+// gave. Set once, first thing in the main window's creation handler.
 void InitProgramFolder();
-const QString& ProgramFolder();
+const FilePath& ProgramFolder();
 // A tool that reads another course folder the way the program reads its own sets it
 // here instead; `folder` ends with "/".
-void SetProgramFolder(const QString& folder);
+void SetProgramFolder(const FilePath& folder);
 
 // ProgramFolder followed directly by the name; nothing is inserted or normalised.
-QString ContentPath(const QString& name);
+FilePath ContentPath(const QString& name);
+
+// The content path of a name with "/" as its folder separator, found the way a course
+// folder copied from Windows needs: when the exact path is missing, each folder and file
+// name is matched without regard to letter case, exact name first; with no match, the
+// content path as formed.
+FilePath FindContentPath(const QString& name);
 
 // The application title from an executable path: the file name up to its first ".",
 // every character but the first in lower case (COURSE.EXE gives Course).

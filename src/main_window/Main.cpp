@@ -48,6 +48,7 @@ TMainForm::TMainForm() : TForm(TBorderStyle::Single, L::ClientSize) {
     QPalette navy = GroupBox1->palette();
     navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
     GroupBox1->setPalette(navy);
+    GroupBox1->SetTextHeight(L::GroupBox1TextHeight);
     GroupBox1->setGeometry(L::GroupBox1);
 
     ListBox1 = new TListBox(GroupBox1);
@@ -83,7 +84,7 @@ TMainForm::~TMainForm() = default;
 void TMainForm::FormCreate() {
     InitProgramFolder();
     catalogue_ = std::make_unique<Catalogue>();
-    catalogue_->Load(ContentPath(QStringLiteral("Descript.map")));
+    catalogue_->Load(FindContentPath(QStringLiteral("Descript.map")));
     const int n = catalogue_->LineCount();
     TListBoxItems& items = ListBox1->Items();
     items.BeginUpdate();
@@ -127,6 +128,9 @@ void TMainForm::BitBtn3Click() {
 
 void TMainForm::openDocument(DocumentKind kind) {
     const int i = ListBox1->ItemIndex();
+    // The list never loses its selection once it has one; the guard stays all the same.
+    if (i < 0 || i >= ListBox1->Items().Count() || !catalogue_ || i >= catalogue_->LineCount())
+        return;
     Form1->Label1->SetCaption(QLatin1Char(' ') + ListBox1->Items().Text(i));
     // A screen reader names the document by its lab.
     Form1->RichEdit1->setAccessibleName(ListBox1->Items().Text(i));

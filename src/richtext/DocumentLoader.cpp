@@ -120,7 +120,7 @@ std::unique_ptr<QTextDocument> LoadDocumentBytes(QByteArrayView bytes, const QFo
     throw EOutOfResources(QStringLiteral("Failed to Load Stream"));
 }
 
-std::unique_ptr<QTextDocument> LoadDocument(const QString& path, const QFont& defaultFont) {
+std::unique_ptr<QTextDocument> LoadDocument(const FilePath& path, const QFont& defaultFont) {
     QByteArray bytes;
     try {
         bytes = ReadWholeFile(path);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/FilePath.h"
+
 #include <QByteArrayView>
 #include <QFont>
 #include <QString>
@@ -15,6 +17,6 @@
 // RTF is told by its first bytes: "{\rtf", after at most a UTF-8 byte order mark (an
 // editor's marker, not text). Anything else, leading spaces included, is plain text, in
 // which CR LF, a lone LF and a lone CR each end one line.
-std::unique_ptr<QTextDocument> LoadDocument(const QString& path, const QFont& defaultFont);
+std::unique_ptr<QTextDocument> LoadDocument(const FilePath& path, const QFont& defaultFont);
 // The same from bytes already in memory (used by tests, fuzzing, benchmarks).
 std::unique_ptr<QTextDocument> LoadDocumentBytes(QByteArrayView bytes, const QFont& defaultFont);

@@ -26,7 +26,7 @@ TMainForm::ShowRequest ParseShowRequest(const QByteArray& value) {
 
 int RunProgram(TMainForm::ShowRequest request) {
     InstallFontSubstitutions();
-    Application::SetTitle(ApplicationTitleFromPath(ExecutablePath()));
+    Application::SetTitle(ApplicationTitleFromPath(ExecutablePath().Text()));
     Application::SetFailureReporter(ReportFailure);
     QApplication::setQuitOnLastWindowClosed(false);
 

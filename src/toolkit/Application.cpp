@@ -64,6 +64,8 @@ void ShowFailureBox(const QString& text) {
     QPointer<QWidget> previouslyActive = QApplication::activeWindow();
     QMessageBox box(QMessageBox::Critical, Title(), text, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("FailureBox"));
+    // A message quotes paths and names from outside; none of it is markup.
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     if (previouslyActive && previouslyActive->isVisible())

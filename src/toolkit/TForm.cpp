@@ -3,7 +3,9 @@
 #include "toolkit/AccessibleControls.h"
 #include "toolkit/Application.h"
 #include "toolkit/FrameExtents.h"
+#include "toolkit/X11Window.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -12,6 +14,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -21,10 +24,25 @@ std::vector<QPointer<TForm>>& modalStack() {
     return stack;
 }
 
-Qt::WindowFlags flagsFor(TBorderStyle border) {
+std::vector<QPointer<TForm>>& allForms() {
+    static std::vector<QPointer<TForm>> forms;
+    return forms;
+}
+
+QPointer<TForm>& mainWindow() {
+    static QPointer<TForm> form;
+    return form;
+}
+
+enum class WindowRole { Main, Secondary };
+
+Qt::WindowFlags flagsFor(TBorderStyle border, WindowRole role) {
+    // A secondary window is of the dialog type whatever its border: Qt then makes it
+    // transient for its transient parent (WM_TRANSIENT_FOR).
+    const Qt::WindowFlags type = role == WindowRole::Secondary ? Qt::Dialog : Qt::Window;
     switch (border) {
     case TBorderStyle::None:
-        return Qt::Window | Qt::FramelessWindowHint;
+        return type | Qt::FramelessWindowHint;
     case TBorderStyle::Dialog:
         return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
@@ -37,8 +55,53 @@ Qt::WindowFlags flagsFor(TBorderStyle border) {
 
 } // namespace
 
+// The window manager's messages to the forms that Qt does not pass on: a close request
+// or the focus reaching a window that a modal one blocks, and the maximised state.
+class WindowManagerFilter : public QAbstractNativeEventFilter {
+public:
+    static void Install() {
+        static bool installed = false;
+        if (installed || !X11Window::Available())
+            return;
+        installed = true;
+        qApp->installNativeEventFilter(new WindowManagerFilter);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const X11Window::Event event = X11Window::Decode(message);
+        if (event.kind == X11Window::Event::Kind::Other)
+            return false;
+        for (const QPointer<TForm>& form : allForms()) {
+            if (!form || !form->testAttribute(Qt::WA_WState_Created) ||
+                quint32(form->internalWinId()) != event.window)
+                continue;
+            switch (event.kind) {
+            case X11Window::Event::Kind::CloseRequest:
+                form->WindowManagerCloseRequest();
+                break;
+            case X11Window::Event::Kind::FocusIn:
+                form->WindowManagerFocusIn();
+                break;
+            case X11Window::Event::Kind::StateChanged:
+                form->WindowManagerStateChanged();
+                break;
+            case X11Window::Event::Kind::Other:
+                break;
+            }
+        }
+        return false; // Qt handles each of them too, as far as it does
+    }
+};
+
 TForm::TForm(TBorderStyle border, QSize clientSize)
-    : QWidget(nullptr, flagsFor(border)), client_(new QWidget(this)), border_(border) {
+    : QWidget(nullptr, flagsFor(border, mainWindow() ? WindowRole::Secondary : WindowRole::Main)),
+      secondary_(!mainWindow().isNull()), client_(new QWidget(this)), border_(border) {
+    if (!secondary_)
+        mainWindow() = this;
+    allForms().push_back(this);
+    WindowManagerFilter::Install();
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAttribute(Qt::WA_QuitOnClose, false);
     client_->setObjectName(QStringLiteral("Client"));
@@ -49,7 +112,12 @@ TForm::TForm(TBorderStyle border, QSize clientSize)
         setFixedSize(clientSize);
 }
 
-TForm::~TForm() = default;
+TForm::~TForm() {
+    auto& forms = allForms();
+    forms.erase(std::remove_if(forms.begin(), forms.end(),
+                               [this](const QPointer<TForm>& f) { return !f || f == this; }),
+                forms.end());
+}
 
 QSize TForm::ClientSize() const {
     return client_->size();
@@ -114,6 +182,15 @@ void TForm::centreOnScreen(const std::optional<QMargins>& frame) {
 }
 
 void TForm::showEvent(QShowEvent* event) {
+    // Before the window is mapped (a spontaneous show is the window manager's restoring).
+    // These are the window manager's properties; elsewhere (the offscreen platform) a
+    // transient parent only changes which window Qt activates when one is closed.
+    if (secondary_ && !event->spontaneous() && mainWindow() && X11Window::Available()) {
+        mainWindow()->winId(); // both native windows exist from here on
+        winId();
+        windowHandle()->setTransientParent(mainWindow()->windowHandle());
+        X11Window::SkipTaskBarAndSwitcher(this);
+    }
     // A window that starts iconified is centred when it is first restored: moving it
     // now would take the iconic state away from it.
     if (position_ == TPosition::ScreenCenter && !(windowState() & Qt::WindowMinimized))
@@ -240,6 +317,55 @@ int TForm::ShowModal() {
     if (wasActive && previouslyActive && previouslyActive->isVisible())
         previouslyActive->activateWindow();
     return modalResult_;
+}
+
+void TForm::WindowManagerCloseRequest() {
+    // Qt drops a close request for a window that a modal one blocks. For the main window
+    // it ends the run as the termination signals do: the modal window closes as
+    // cancelled, then the program ends.
+    if (IsMainWindow() && IsBlocked())
+        QMetaObject::invokeMethod(
+            qApp, [] { Application::Terminate(); }, Qt::QueuedConnection);
+}
+
+void TForm::WindowManagerFocusIn() {
+    // A blocked window that gets the focus brings back the modal window, which the window
+    // manager may have iconified or someone may have hidden.
+    if (IsBlocked())
+        QMetaObject::invokeMethod(qApp, &TForm::BringBackModalWindow, Qt::QueuedConnection);
+}
+
+void TForm::BringBackModalWindow() {
+    // The window that blocks the others: a modal form, or a failure box over one.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible())
+        return;
+    if (modal->windowState() & Qt::WindowMinimized) {
+        modal->setWindowState(modal->windowState() & ~Qt::WindowMinimized);
+    } else if (modal->windowHandle() && !modal->windowHandle()->isExposed()) {
+        // Unmapped behind Qt's back: the window manager has dropped its state with it.
+        const auto* form = qobject_cast<const TForm*>(modal);
+        if (form && form->secondary_)
+            X11Window::SkipTaskBarAndSwitcher(modal, X11Window::ModalState::Set);
+        X11Window::Map(modal);
+    }
+    modal->raise();
+    modal->activateWindow();
+}
+
+void TForm::WindowManagerStateChanged() {
+    if (border_ != TBorderStyle::Single)
+        return;
+    // The window has two shapes, normal and maximised. A window manager may maximise in
+    // one direction only (openbox: a middle or right click on its maximise button); that
+    // request toggles the whole maximised state instead.
+    const X11Window::MaximisedDirections now = X11Window::ReadMaximised(this);
+    if (now.horizontal == now.vertical) {
+        maximisedByWindowManager_ = now.horizontal;
+        return;
+    }
+    X11Window::RequestMaximise(this, maximisedByWindowManager_ ? X11Window::Maximise::Neither
+                                                               : X11Window::Maximise::Both);
 }
 
 void TForm::EndAllModalShowings() {

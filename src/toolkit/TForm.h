@@ -20,6 +20,10 @@ constexpr int mrCancel = 2;
 // A top-level window: a client area below an optional menu bar, its controls placed in
 // client coordinates. Centred on the primary screen at its first showing only; shown
 // normally or modally (a nested loop that ends when ModalResult becomes non-zero).
+//
+// The first form created is the program's main window; every later one is a secondary
+// window of it, as the class library makes every form but the main one: transient for the
+// main window, of the dialog window type, and kept out of the task bar and the switcher.
 class TForm : public QWidget {
     Q_OBJECT
 public:
@@ -54,6 +58,8 @@ public:
 
     static void EndAllModalShowings();
 
+    bool IsMainWindow() const { return !secondary_; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -63,11 +69,21 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    friend class WindowManagerFilter;
+    // What the window manager does that Qt keeps from a blocked window, or that the
+    // window's two shapes (normal and maximised) cannot follow.
+    void WindowManagerCloseRequest();
+    void WindowManagerFocusIn();
+    void WindowManagerStateChanged();
+    static void BringBackModalWindow();
+
     void layOutFrame();
     void centreOnScreen(const std::optional<QMargins>& frame);
     void centreAtFirstShowing();
     void watchFrame();
 
+    bool secondary_ = false;
+    bool maximisedByWindowManager_ = false;
     QWidget* client_;
     QMenuBar* menuBar_ = nullptr;
     TBorderStyle border_;

@@ -10,15 +10,23 @@ TGroupBox::TGroupBox(QWidget* parent, const QString& caption) : QWidget(parent),
     setAccessibleName(AccessibleControls::SpokenCaption(caption_).trimmed());
 }
 
+void TGroupBox::SetTextHeight(int pixels) {
+    textHeight_ = pixels;
+    if (fill_)
+        fill_->setGeometry(InnerRect());
+    update();
+}
+
 QRect TGroupBox::InnerRect() const {
-    const int textHeight = fontMetrics().height();
+    const int textHeight = textHeight_ > 0 ? textHeight_ : fontMetrics().height();
     return QRect(2, textHeight + 2, width() - 4, height() - textHeight - 4);
 }
 
 void TGroupBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QFontMetrics fm = fontMetrics();
-    const int lineY = fm.height() / 2;
+    const int textHeight = textHeight_ > 0 ? textHeight_ : fm.height();
+    const int lineY = textHeight / 2;
     const QColor shadow = palette().color(QPalette::Dark);
     const QColor light = palette().color(QPalette::Light);
     const QRect frame(0, lineY, width() - 1, height() - lineY - 1);
@@ -29,7 +37,7 @@ void TGroupBox::paintEvent(QPaintEvent*) {
     p.drawRect(frame.adjusted(0, 0, -1, -1));
     if (!caption_.isEmpty()) {
         const int textWidth = fm.horizontalAdvance(caption_);
-        const QRect textRect(8, 0, textWidth, fm.height());
+        const QRect textRect(8, 0, textWidth, textHeight);
         p.fillRect(textRect, palette().color(QPalette::Window));
         p.setPen(palette().color(QPalette::WindowText));
         p.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);

@@ -6,9 +6,9 @@
 
 TJPEGImage::TJPEGImage(QWidget* parent) : QWidget(parent) {}
 
-void TJPEGImage::setFileName(const QString& fileName) {
+void TJPEGImage::setFileName(const FilePath& fileName) {
     fileName_ = fileName;
-    if (fileName.isEmpty())
+    if (fileName.IsEmpty())
         return;
     const QByteArray bytes = ReadWholeFile(fileName, kJpegMaxFileBytes);
     if (bytes.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FilePath.h"
 #include "jpeg/JpegDecoder.h"
 
 #include <QImage>
@@ -20,8 +21,8 @@ public:
     // A non-empty name reads the whole file and decodes it before returning. An empty file
     // leaves the control as it is, without a message. A failure (EFOpenError, EReadError,
     // EJPEGException) also leaves the picture as it was. An empty name reads nothing.
-    void setFileName(const QString& fileName);
-    const QString& fileName() const { return fileName_; }
+    void setFileName(const FilePath& fileName);
+    const FilePath& fileName() const { return fileName_; }
 
     // On: the control takes the picture's size, its top-left corner staying where it is.
     void setAutoSize(bool on);
@@ -44,7 +45,7 @@ protected:
 private:
     void fitToPicture();
 
-    QString fileName_;
+    FilePath fileName_;
     QImage picture_;
     QPixmap pixmap_; // picture_ converted for the screen at the first paint
     bool autoSize_ = false;

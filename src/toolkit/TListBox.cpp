@@ -3,6 +3,7 @@
 #include "base/CodePage.h"
 #include "base/Exception.h"
 
+#include <QKeyEvent>
 #include <new>
 
 namespace {
@@ -84,4 +85,45 @@ TListBox::TListBox(QWidget* parent) : QListView(parent), items_(new TListBoxItem
 int TListBox::ItemIndex() const {
     const QModelIndexList selected = selectionModel()->selectedIndexes();
     return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+QItemSelectionModel::SelectionFlags TListBox::selectionCommand(const QModelIndex& index,
+                                                               const QEvent* event) const {
+    // Qt's single selection lets a click beside the entries, a Ctrl+click or Ctrl+Space
+    // take the selection away; here they leave it alone (or select the entry).
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    const QItemSelectionModel::SelectionFlags command = QListView::selectionCommand(index, event);
+    if (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return QItemSelectionModel::ClearAndSelect;
+    return command;
+}
+
+void TListBox::keyPressEvent(QKeyEvent* event) {
+    // With no entry selected, Qt moves from an entry it made current without selecting it,
+    // so Home or Up select nothing. A list box selects the first entry for them, and the
+    // last (or a page down from the first) for End and Page Down.
+    const int count = model()->rowCount();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (ItemIndex() >= 0 || count == 0 || modifiers != Qt::NoModifier)
+        return QListView::keyPressEvent(event);
+    const QModelIndex first = model()->index(0, 0);
+    switch (event->key()) {
+    case Qt::Key_Home:
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+    case Qt::Key_Down:
+        selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect);
+        event->accept();
+        return;
+    case Qt::Key_End:
+    case Qt::Key_PageDown:
+        selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+        QListView::keyPressEvent(event);
+        if (ItemIndex() < 0) // a list of one entry: nowhere to move
+            selectionModel()->setCurrentIndex(currentIndex(), QItemSelectionModel::ClearAndSelect);
+        return;
+    default:
+        return QListView::keyPressEvent(event);
+    }
 }

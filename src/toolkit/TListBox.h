@@ -39,13 +39,20 @@ private:
     int announced_ = 0;
 };
 
-// A single-selection list: no sorting, partial last row, scroll bar when needed.
+// A single-selection list: no sorting, partial last row, scroll bar when needed. As in a
+// single-selection list box of the class library, once an entry is selected no click or
+// key clears the selection; it only moves.
 class TListBox : public QListView {
     Q_OBJECT
 public:
     explicit TListBox(QWidget* parent);
     TListBoxItems& Items() { return *items_; }
     int ItemIndex() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
 
 signals:
     // The user selected an entry with the mouse or the keyboard.

@@ -33,7 +33,7 @@ void TRichEdit::SetColor(const QColor& color) {
     setPalette(p);
 }
 
-void TRichEdit::LoadFromFile(const QString& path) {
+void TRichEdit::LoadFromFile(const FilePath& path) {
     std::unique_ptr<QTextDocument> loaded = LoadDocument(path, font());
     loaded->setUndoRedoEnabled(false);
     // The text control that shows the document deletes the one it shows when it is given

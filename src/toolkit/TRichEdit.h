@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/FilePath.h"
+
 #include <QTextEdit>
 
 // A read-only rich-text area that shows a document file: RTF formatted, anything else
@@ -12,7 +14,7 @@ public:
     explicit TRichEdit(QWidget* parent);
     // Replaces the whole content by the file's; throws EFOpenError or EOutOfResources.
     // On failure the present content stays.
-    void LoadFromFile(const QString& path);
+    void LoadFromFile(const FilePath& path);
 
     void SetColor(const QColor& color);
 

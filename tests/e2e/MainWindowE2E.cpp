@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <cstdlib>
+#include <functional>
 
 using namespace e2e;
 
@@ -87,6 +88,41 @@ TEST_F(MainWindow, TheListHasTheFocusAtStart) {
         return b == std::vector<bool>{true, false, false} ||
                b == std::vector<bool>{true, true, true};
     })) << "the keys did not reach the list";
+    CloseAndExpectExit(id);
+}
+
+// Selecting a lab and then trying to clear the selection: the highlight stays, and the
+// document button opens that lab's theory (it used to read catalogue line -1 and crash).
+TEST_F(MainWindow, NoClickOrKeyClearsTheSelection) {
+    E2E_REQUIRE_FEATURE(LABDESK_E2E_VIEWER, "the document viewer");
+    const std::string id = startAndWait();
+    ASSERT_FALSE(id.empty());
+    const QRect first = onScreen(id, QRect(4, 17, 100, 13));
+    const QPoint below = onScreen(id, QRect(40, 17 + 13 * 3 + 20, 1, 1)).topLeft();
+    const std::vector<std::pair<std::string, std::function<void()>>> ways = {
+        {"click-below-the-entries", [&] { X().Click(below.x(), below.y()); }},
+        {"ctrl-click-on-the-entry",
+         [&] {
+             X().MoveMouse(first.center().x() + 20, first.center().y()); // the pointer moves
+             ASSERT_TRUE(X().WaitForInputFocus(id));
+             X().XChecked({"xdotool", "keydown", "ctrl", "click", "1", "keyup", "ctrl"});
+         }},
+        {"ctrl-space", [&] { KeyTo(id, "ctrl+space"); }},
+    };
+    for (const auto& [label, clear] : ways) {
+        clickEntry(id, 0); // theory only
+        ASSERT_TRUE(WaitFor([&] {
+            return enabledButtons(id, label + "-selected") == std::vector<bool>{true, false, false};
+        })) << label;
+        clear();
+        // The press reaches the program after the input above, in the order it was sent.
+        clickButton(id, 0);
+        const std::string viewer = WaitWindow("Form1");
+        ASSERT_FALSE(viewer.empty()) << label << ": no viewer";
+        const Geometry v = X().WindowGeometry(viewer);
+        X().Click(v.x + 581 + 30, v.y + 2 + 9); // "Закрыть"
+        ASSERT_TRUE(WaitGone(viewer)) << label;
+    }
     CloseAndExpectExit(id);
 }
 

@@ -29,6 +29,7 @@ labdesk_test(e2e_test e2e
           ${CMAKE_CURRENT_LIST_DIR}/ViewerE2E.cpp
           ${CMAKE_CURRENT_LIST_DIR}/AboutE2E.cpp
           ${CMAKE_CURRENT_LIST_DIR}/DesktopE2E.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/WindowManagerE2E.cpp
   LIBS labdesk_e2e_harness)
 add_dependencies(e2e_test labdesk)
 target_compile_definitions(e2e_test PRIVATE

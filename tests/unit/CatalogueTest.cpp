@@ -1,11 +1,15 @@
 #include "course/Catalogue.h"
 #include "base/Exception.h"
+#include "base/FileIO.h"
 #include "course/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -146,12 +150,56 @@ TEST_F(DocumentPathTest, MatchesFoldersAndFilesIgnoringCaseWhenExactIsMissing) {
 
 TEST_F(DocumentPathTest, LoadFailureLeavesTheCatalogueEmpty) {
     Catalogue c;
-    const QString path = ContentPath("Descript.map");
+    const FilePath path = ContentPath("Descript.map");
     try {
         c.Load(path);
         FAIL() << "no exception";
     } catch (const EFOpenError& e) {
-        EXPECT_EQ(e.Message(), "Cannot open file " + path);
+        EXPECT_EQ(e.Message(), "Cannot open file " + path.Text());
     }
     EXPECT_EQ(c.LineCount(), 0);
+}
+
+// Old 8.3 copies carry the program's fixed names in capitals; they are found the way
+// document files are, exact name first.
+TEST_F(DocumentPathTest, FixedNamesAreFoundIgnoringCase) {
+    touch("DESCRIPT.MAP");
+    touch("RESOURCE.DAT");
+    touch("resource.dat");
+    EXPECT_EQ(FindContentPath("Descript.map"), folder() + "DESCRIPT.MAP");
+    EXPECT_EQ(FindContentPath("RESOURCE.DAT"), folder() + "RESOURCE.DAT") << "exact first";
+    touch("Resource.dat");
+    EXPECT_EQ(FindContentPath("Resource.dat"), folder() + "Resource.dat") << "exact first";
+    EXPECT_EQ(FindContentPath("Missing.map"), folder() + "Missing.map") << "as formed";
+}
+
+// A program folder whose name is not valid UTF-8 (Windows-1251, as an archive made on
+// Windows unpacks it) still reaches its files, and a failure names it readably.
+TEST_F(DocumentPathTest, AWindows1251FolderNameIsKeptAsBytes) {
+    const QByteArray course = QFile::encodeName(dir.path()) + "/\xCA\xF3\xF0\xF1";
+    ASSERT_EQ(::mkdir(course.constData(), 0755), 0);
+    // The same archive's document names are Windows-1251 too ("Док.qst").
+    for (const char* name : {"/Descript.map", "/Lab.THR", "/\xC4\xEE\xEA.qst"}) {
+        const int fd = ::open((course + name).constData(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        const char text[] = "A=lab\r\n\xC4=\xE4\xEE\xEA\r\n";
+        ASSERT_EQ(::write(fd, text, sizeof text - 1), ssize_t(sizeof text - 1));
+        ::close(fd);
+    }
+    SetExecutablePathForTesting(FilePath::FromNative(course + "/labdesk"));
+    InitProgramFolder();
+    EXPECT_EQ(ProgramFolder().Native(), course + "/");
+    Catalogue c;
+    c.Load(FindContentPath("Descript.map"));
+    ASSERT_EQ(c.LineCount(), 2);
+    EXPECT_TRUE(FileExists(DocumentPath(c, 0, DocumentKind::Theory)));
+    EXPECT_EQ(DocumentPath(c, 1, DocumentKind::Questions).Native(), course + "/\xC4\xEE\xEA.qst");
+    EXPECT_FALSE(FileExists(DocumentPath(c, 0, DocumentKind::Tasks)));
+    try {
+        ReadWholeFile(DocumentPath(c, 0, DocumentKind::Tasks));
+        FAIL() << "no exception";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.Message(),
+                  "Cannot open file " + dir.path() + QString::fromUtf8("/Курс/lab.tsk"));
+    }
 }

@@ -39,6 +39,14 @@ public:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
         f.write(bytes);
     }
+    // A file whose name is these bytes, as an archive made on Windows leaves them.
+    void WriteNative(const QByteArray& name, const QByteArray& bytes) const {
+        const QByteArray path = QFile::encodeName(Folder()) + name;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(fd);
+    }
     void Copy(const QString& from, const QString& name) const {
         QFile::remove(Folder() + name);
         ASSERT_TRUE(QFile::copy(from, Folder() + name));
@@ -172,6 +180,26 @@ INSTANTIATE_TEST_SUITE_P(
                     {"case-match", "case-match", "case-match"},
                     0,
                     "labs/one.thr"},
+        FindingCase{"a catalogue in other letter case",
+                    [](const Course& c) {
+                        QFile::remove(c.Folder() + "Descript.map");
+                        c.Write("DESCRIPT.MAP", kLab1);
+                    },
+                    {"case-match"},
+                    -1,
+                    "DESCRIPT.MAP"},
+        FindingCase{"documents named in Windows-1251 on disk",
+                    [](const Course& c) {
+                        // "лаб" in Windows-1251, in the catalogue and in the file names
+                        c.Write("Descript.map", "Lab=\xEB\xE0\xE1");
+                        for (const char* ext : {".thr", ".tsk", ".qst"})
+                            c.WriteNative("\xEB\xE0\xE1" + QByteArray(ext), "text");
+                        for (const char* ext : {".thr", ".tsk", ".qst"})
+                            QFile::remove(c.Folder() + "lab1" + ext);
+                    },
+                    {"case-match", "case-match", "case-match"},
+                    0,
+                    "лаб.thr"},
         FindingCase{"a document no line reaches",
                     [](const Course& c) {
                         c.Write("Descript.map", kLab1);

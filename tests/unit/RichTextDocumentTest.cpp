@@ -417,3 +417,24 @@ TEST(LoadDocument, FailuresAreThoseOfTheViewer) {
 }
 
 } // namespace
+
+// The sample course's review questions: the title is centred, the questions below it are
+// not (their list resets the paragraph formatting the title set).
+TEST(SampleCourse, ReviewQuestionsAreNotCentredLikeTheirTitle) {
+    for (const char* lab : {"lab1", "lab2", "lab3"}) {
+        QFile f(QStringLiteral(LABDESK_COURSE_SOURCE "/") + QLatin1String(lab) + ".qst");
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << lab;
+        const auto doc = Load(f.readAll());
+        QTextBlock block = doc->begin();
+        EXPECT_TRUE(block.blockFormat().alignment() & Qt::AlignHCenter) << lab << ": the title";
+        int questions = 0;
+        for (block = block.next(); block.isValid(); block = block.next()) {
+            if (block.text().trimmed().isEmpty())
+                continue;
+            ++questions;
+            EXPECT_FALSE(block.blockFormat().alignment() & Qt::AlignHCenter)
+                << lab << ": " << block.text().toStdString();
+        }
+        EXPECT_GT(questions, 3) << lab;
+    }
+}

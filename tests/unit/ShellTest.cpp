@@ -39,8 +39,26 @@ TEST(ProgramFolderTest, EverythingUpToTheLastSlash) {
     EXPECT_EQ(ContentPath("sub/x.thr"), "/srv/course/sub/x.thr");
     SetExecutablePathForTesting({});
     InitProgramFolder();
-    EXPECT_TRUE(ProgramFolder().endsWith('/'));
-    EXPECT_TRUE(QFile::exists(ExecutablePath())) << "the test binary's own path";
+    EXPECT_TRUE(ProgramFolder().Native().endsWith('/'));
+    EXPECT_TRUE(FileExists(ExecutablePath())) << "the test binary's own path";
+}
+
+// A path is shown part by part: UTF-8 where a part is valid UTF-8, else Windows-1251.
+TEST(FilePathTest, TextForDisplay) {
+    const std::pair<QByteArray, const char*> cases[] = {
+        {"/srv/course/Descript.map", "/srv/course/Descript.map"},
+        {"/srv/\xD0\x9A\xD1\x83\xD1\x80\xD1\x81/a.thr", "/srv/Курс/a.thr"},
+        {"/srv/\xCA\xF3\xF0\xF1/Descript.map", "/srv/Курс/Descript.map"},
+        {"/\xCA\xF3\xF0\xF1/\xD0\x94\xD0\xBE\xD0\xBA.thr", "/Курс/Док.thr"},
+        {"/x/\xC0", "/x/А"},
+        {"", ""},
+    };
+    for (const auto& [native, text] : cases)
+        EXPECT_EQ(FilePath::FromNative(native).Text(), QString::fromUtf8(text))
+            << native.toHex().constData();
+    // The bytes themselves are kept for every open.
+    const QByteArray cp1251 = "/srv/\xCA\xF3\xF0\xF1/";
+    EXPECT_EQ(FolderOfPath(FilePath::FromNative(cp1251 + "labdesk")).Native(), cp1251);
 }
 
 TEST(FailureTextTest, FullStopRule) {

@@ -4,15 +4,20 @@
 #include "toolkit/Font.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TGroupBox.h"
+#include "toolkit/TJPEGImage.h"
 #include "toolkit/TListBox.h"
 #include "toolkit/TMainMenu.h"
 
 #include <QApplication>
+#include <QKeySequence>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <fcntl.h>
+#include <functional>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -78,6 +83,17 @@ TEST_F(MainWindowTest, AsCreated) {
     EXPECT_EQ(list.Text(4), "all three");
     EXPECT_EQ(list.Text(5), "");
     EXPECT_EQ(main->ListBox1->ItemIndex(), -1);
+}
+
+// The list keeps its designed place in the group box whatever the caption font's metrics:
+// the substitute for the design's font has a text height of its own.
+TEST_F(MainWindowTest, TheListKeepsItsDesignedBoundsWithTheSubstituteFont) {
+    InstallFontSubstitutions();
+    createWindows();
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    EXPECT_EQ(main->ListBox1->geometry(), QRect(2, 15, 472, 121))
+        << "caption text height " << main->GroupBox1->fontMetrics().height();
 }
 
 TEST_F(MainWindowTest, CentredByOuterSizeAtFirstShowingOnly) {
@@ -147,6 +163,56 @@ TEST_F(MainWindowTest, KeyboardSelectionUpdatesLikeTheMouse) {
     EXPECT_EQ(QApplication::focusWidget(), main->BitBtn2);
     QTest::keyClick(main->BitBtn2, Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), main->BitBtn1);
+}
+
+// Once an entry is selected, nothing the user does clears the selection: a press on a
+// document button then always has a lab to open.
+TEST_F(MainWindowTest, NoClickOrKeyClearsTheSelection) {
+    createWindows();
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    TListBox* list = main->ListBox1;
+    const QRect row1 = list->visualRect(list->model()->index(1, 0));
+    const QRect last = list->visualRect(list->model()->index(5, 0));
+    const QPoint below(row1.center().x(), last.bottom() + 8);
+    ASSERT_LT(below.y(), list->viewport()->height()) << "the list needs room below its entries";
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    } cases[] = {
+        {"click below the last entry",
+         [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below); }},
+        {"Ctrl+click on the selected entry",
+         [&] {
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                               row1.center());
+         }},
+        {"Ctrl+Space", [&] { QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier); }},
+    };
+    for (const Case& c : cases) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row1.center());
+        ASSERT_EQ(list->ItemIndex(), 1);
+        c.act();
+        EXPECT_EQ(list->ItemIndex(), 1) << c.name;
+        EXPECT_TRUE(list->selectionModel()->isSelected(list->model()->index(1, 0))) << c.name;
+        EXPECT_EQ(enabled(*main), (std::vector<bool>{true, true, true})) << c.name;
+    }
+    EXPECT_TRUE(failures.isEmpty());
+}
+
+// The document action has nothing to open while no entry is selected.
+TEST_F(MainWindowTest, TheDocumentActionsDoNothingWithoutASelection) {
+    createWindows();
+    main->show();
+    select(1);
+    main->ListBox1->selectionModel()->clearSelection();
+    ASSERT_EQ(main->ListBox1->ItemIndex(), -1);
+    for (auto handler :
+         {&TMainForm::BitBtn1Click, &TMainForm::BitBtn2Click, &TMainForm::BitBtn3Click})
+        (main->*handler)();
+    EXPECT_FALSE(viewer->isVisible());
+    EXPECT_TRUE(failures.isEmpty());
 }
 
 TEST_F(MainWindowTest, EnterPressesAFocusedButtonButDoesNothingInTheList) {
@@ -282,4 +348,74 @@ TEST_F(MainWindowFailures, TheRealFailureBox) {
     EXPECT_EQ(caption, "Labtest");
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(buttons, 1);
+}
+
+// A course unpacked from an archive made on Windows: a Windows-1251 folder name (not
+// valid UTF-8) and the fixed names in capitals, as old 8.3 copies have them.
+TEST_F(MainWindowFailures, ACourseCopiedFromWindowsWorks) {
+    const QByteArray course = QFile::encodeName(dir.path()) + "/\xCA\xF3\xF0\xF1";
+    ASSERT_EQ(::mkdir(course.constData(), 0755), 0);
+    QFile picture(QStringLiteral(LABDESK_COURSE_SOURCE "/Resource.dat"));
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    const std::pair<const char*, QByteArray> files[] = {
+        {"/DESCRIPT.MAP", "Lab=lab\r\n"}, {"/RESOURCE.DAT", picture.readAll()}, {"/LAB.THR", "x"}};
+    for (const auto& [name, bytes] : files) {
+        const int fd = ::open((course + name).constData(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(fd);
+    }
+    SetExecutablePathForTesting(FilePath::FromNative(course + "/labdesk"));
+    createWindows();
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+    ASSERT_EQ(main->ListBox1->Items().Count(), 1);
+    EXPECT_FALSE(about->JPEGImage1->picture().isNull());
+    main->ListBox1->setCurrentIndex(main->ListBox1->model()->index(0, 0));
+    EXPECT_EQ(enabled(*main), (std::vector<bool>{true, false, false}));
+
+    // A failure names the folder readably.
+    ASSERT_EQ(::unlink((course + "/DESCRIPT.MAP").constData()), 0);
+    TearDown();
+    SetUp();
+    SetExecutablePathForTesting(FilePath::FromNative(course + "/labdesk"));
+    createWindows();
+    EXPECT_EQ(failures, QStringList{"Cannot open file " + dir.path() +
+                                    QString::fromUtf8("/Курс/Descript.map")});
+}
+
+// The failure box shows its text as it stands: a folder named "x<i>y" is no markup.
+TEST_F(MainWindowFailures, TheFailureBoxTextIsPlain) {
+    Application::SetFailureReporter(ReportFailure);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        shown = label->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    ReportFailure(QStringLiteral("Cannot open file /x<i>y/Descript.map"));
+    EXPECT_EQ(shown, "Cannot open file /x<i>y/Descript.map.");
+}
+
+// The first navigation key in a list with no entry selected selects one, as a list box
+// of the class library does: the first entry, or the last for End and a page down.
+TEST_F(MainWindowTest, TheFirstKeySelectsAnEntry) {
+    const std::pair<Qt::Key, int> cases[] = {
+        {Qt::Key_Home, 0}, {Qt::Key_Up, 0},  {Qt::Key_PageUp, 0},
+        {Qt::Key_Down, 0}, {Qt::Key_End, 5}, {Qt::Key_PageDown, 5},
+    };
+    for (const auto& [key, row] : cases) {
+        createWindows();
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        ASSERT_EQ(QApplication::focusWidget(), main->ListBox1);
+        ASSERT_EQ(main->ListBox1->ItemIndex(), -1);
+        QTest::keyClick(main->ListBox1, key);
+        EXPECT_EQ(main->ListBox1->ItemIndex(), row) << QKeySequence(key).toString().toStdString();
+        windows.reset();
+    }
 }
