@@ -263,6 +263,9 @@ const RtfWordInfo kWords[] = {
     {"pichgoal", C::Picture, K::Value, W::PicGoalHeight, 0},
     {"picscalex", C::Picture, K::Value, W::PicScaleX, 100},
     {"picscaley", C::Picture, K::Value, W::PicScaleY, 100},
+    {"wbmbitspixel", C::Picture, K::Value, W::BitmapBitsPerPixel, 1},
+    {"wbmplanes", C::Picture, K::Value, W::BitmapPlanes, 1},
+    {"wbmwidthbytes", C::Picture, K::Value, W::BitmapWidthBytes, 0},
 };
 
 } // namespace

@@ -157,6 +157,9 @@ enum class RtfWord {
     PicGoalHeight,
     PicScaleX,
     PicScaleY,
+    BitmapBitsPerPixel,
+    BitmapPlanes,
+    BitmapWidthBytes,
 };
 
 struct RtfWordInfo {

@@ -1,6 +1,12 @@
 #include "richtext/RtfPictureDestination.h"
 
+#include "metafile/MetafileRenderer.h"
+#include "richtext/RtfCodePage.h"
 #include "richtext/RtfNumbers.h"
+#include "richtext/RtfPictureSize.h"
+
+#include <QElapsedTimer>
+#include <cmath>
 
 namespace {
 
@@ -12,6 +18,27 @@ int HexValue(char c) {
     if (lower >= 'a' && lower <= 'f')
         return lower - 'a' + 10;
     return -1;
+}
+
+// A metafile's 8-bit text, in the code page of its font's charset.
+QString DecodeMetafileText(QByteArrayView bytes, int charset) {
+    int codePage = CodePageForCharset(charset);
+    if (codePage == 0)
+        codePage = 1252;
+    QString text;
+    if (IsDoubleByteCodePage(codePage))
+        AppendDoubleByte(text, bytes, codePage);
+    else
+        AppendSingleByte(text, bytes, codePage);
+    return text;
+}
+
+// \picw and \pich in pixels: hundredths of a millimetre for metafiles, pixels otherwise.
+QSizeF GivenSize(const RtfPicture& p, bool metafile) {
+    if (p.width <= 0 || p.height <= 0)
+        return {};
+    return metafile ? QSizeF(p.width * 96.0 / 2540, p.height * 96.0 / 2540)
+                    : QSizeF(p.width, p.height);
 }
 
 } // namespace
@@ -63,6 +90,15 @@ void RtfPictureDestination::Word(const RtfWordUse& use) {
     case RtfWord::PicScaleY:
         picture_.scaleY = RtfClamp(use.param, 1, 10000);
         break;
+    case RtfWord::BitmapBitsPerPixel:
+        picture_.bitsPerPixel = RtfClamp(use.param, 0, 64);
+        break;
+    case RtfWord::BitmapPlanes:
+        picture_.planes = RtfClamp(use.param, 0, 64);
+        break;
+    case RtfWord::BitmapWidthBytes:
+        picture_.widthBytes = RtfClamp(use.param, 0, 1 << 20);
+        break;
     default:
         break;
     }
@@ -108,6 +144,7 @@ std::optional<RtfPicture> RtfPictureDestination::Finish() {
             break;
         case Blip::None:
         case Blip::Other:
+            shown = FrameOf(picture_);
             break;
         }
     }
@@ -115,6 +152,59 @@ std::optional<RtfPicture> RtfPictureDestination::Finish() {
     return shown;
 }
 
-std::optional<RtfPicture> RtfPictureDestination::RenderMetafile() {
-    return std::nullopt;
+RtfPicture RtfPictureDestination::FrameOf(const RtfPicture& picture) {
+    RtfPicture frame;
+    frame.format = RtfPicture::Format::Frame;
+    frame.goalWidth = picture.goalWidth;
+    frame.goalHeight = picture.goalHeight;
+    frame.scaleX = picture.scaleX;
+    frame.scaleY = picture.scaleY;
+    frame.shown = picture.shown.isEmpty() ? RtfPictureShownSize(picture, GivenSize(picture, false))
+                                          : picture.shown;
+    return frame;
+}
+
+RtfPicture RtfPictureDestination::RenderMetafile() {
+    const bool metafile = blip_ == Blip::Wmf || blip_ == Blip::Emf;
+    const PictureKind kind = blip_ == Blip::Wmf   ? PictureKind::Wmf
+                             : blip_ == Blip::Emf ? PictureKind::Emf
+                             : blip_ == Blip::Dib ? PictureKind::Dib
+                                                  : PictureKind::DeviceBitmap;
+    DeviceBitmapInfo bitmap;
+    bitmap.width = picture_.width;
+    bitmap.height = picture_.height;
+    bitmap.widthBytes = picture_.widthBytes;
+    bitmap.bitsPerPixel = picture_.bitsPerPixel;
+    bitmap.planes = picture_.planes;
+
+    // The size the document gives, else the one the picture gives itself.
+    QSizeF natural = GivenSize(picture_, metafile);
+    if (natural.isEmpty())
+        natural = MetafileRenderer::NaturalSize(picture_.data, kind, bitmap);
+    picture_.shown = RtfPictureShownSize(picture_, natural);
+
+    // Rendered at the size shown, or smaller where that would pass the pixel limit; in
+    // what is left of the document's time.
+    MetafileLimits limits;
+    const qint64 left = kDocumentRenderMilliseconds - renderSpentMs_;
+    if (left <= 0)
+        return FrameOf(picture_);
+    limits.maxMilliseconds = int(std::min<qint64>(limits.maxMilliseconds, left));
+    QSizeF raster = picture_.shown;
+    const double area = raster.width() * raster.height();
+    if (area > double(limits.maxPixels))
+        raster *= std::sqrt(double(limits.maxPixels) / area);
+    const QSize size(std::max(1, int(std::floor(raster.width()))),
+                     std::max(1, int(std::floor(raster.height()))));
+    const MetafileRenderer renderer(limits, DecodeMetafileText);
+    QElapsedTimer clock;
+    clock.start();
+    MetafileRenderer::Result result = renderer.Render(picture_.data, kind, size, bitmap);
+    renderSpentMs_ += clock.elapsed();
+    if (result.image.isNull())
+        return FrameOf(picture_);
+    RtfPicture rendered = FrameOf(picture_);
+    rendered.format = RtfPicture::Format::Image;
+    rendered.image = std::move(result.image);
+    return rendered;
 }

@@ -14,19 +14,25 @@ public:
     void Word(const RtfWordUse& use);
     void HexText(QByteArrayView text); // other characters between the digits are skipped
     void Binary(QByteArrayView bytes);
-    // The picture read since Begin(), ready for the sink, or none when it cannot be shown.
+    // The picture read since Begin(), ready for the sink, or none when it holds no data.
+    // Metafiles and bitmaps arrive rendered (Format::Image); what cannot be rendered, or is
+    // of a kind not shown here, arrives as a Frame of its size.
     std::optional<RtfPicture> Finish();
-    // Whether the blip is one the sink decodes (PNG, JPEG), whatever its data.
-    bool IsRaster() const { return blip_ == Blip::Png || blip_ == Blip::Jpeg; }
+
+    // The empty frame that stands for a picture the sink could not show.
+    static RtfPicture FrameOf(const RtfPicture& picture);
 
 private:
     enum class Blip { None, Png, Jpeg, Wmf, Emf, Dib, WBitmap, Other };
 
-    // Windows metafiles and device-independent bitmaps: the place where a renderer turns
-    // them into a picture the sink shows. Until one is hooked in here they are not shown.
-    std::optional<RtfPicture> RenderMetafile();
+    // Windows metafiles and bitmaps, rendered at the size they are shown at.
+    RtfPicture RenderMetafile();
+
+    // The time all of one document's metafiles may take to render; past it they are frames.
+    static constexpr qint64 kDocumentRenderMilliseconds = 3000;
 
     Blip blip_ = Blip::None;
+    qint64 renderSpentMs_ = 0;
     RtfPicture picture_;
     int nibble_ = -1; // the first digit of a byte whose second is still to come
 };

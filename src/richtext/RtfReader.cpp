@@ -135,24 +135,36 @@ void RtfReader::EndDestination(const RtfGroupState& closed, const RtfGroupState&
         resolvedValid_ = false;
         break;
     case Dest::Picture: {
-        const bool raster = picture_.IsRaster();
         std::optional<RtfPicture> picture = picture_.Finish();
-        if (closed.chr.hidden || (parent.dest != Dest::Text && parent.dest != Dest::Shape))
-            break;
-        if (!picture) {
-            Diagnose(pictureOffset_, raster ? "picture without data; not shown"
-                                            : "picture in a format that is not shown");
-            break;
+        const bool noData = !picture;
+        // Where an alternative follows (\nonshppict after \shppict, \shprslt after a shape's
+        // picture) it stands in for a picture that cannot be shown; elsewhere a frame does.
+        const bool alternativeFollows = closed.inShpPict || parent.dest == Dest::Shape;
+        if (picture && picture->format == RtfPicture::Format::Frame && alternativeFollows)
+            picture.reset();
+        const bool placed =
+            !closed.chr.hidden && (parent.dest == Dest::Text || parent.dest == Dest::Shape);
+        if (placed && noData)
+            Diagnose(pictureOffset_, "picture without data; not shown");
+        if (picture && placed) {
+            FlushText();
+            EnsureContext(parent.para.InTable());
+            const bool frame = picture->format == RtfPicture::Format::Frame;
+            bool shown = sink_.Picture(*picture, Resolve(parent.chr));
+            if (frame)
+                Diagnose(pictureOffset_, "picture that cannot be shown; an empty frame of its "
+                                         "size stands in its place");
+            else if (!shown && !alternativeFollows)
+                Diagnose(pictureOffset_, "picture that does not decode; an empty frame of its "
+                                         "size stands in its place");
+            if (!shown && !alternativeFollows)
+                shown =
+                    sink_.Picture(RtfPictureDestination::FrameOf(*picture), Resolve(parent.chr));
+            if (shown && closed.inShpPict)
+                shpPictShown_ = true;
+            if (shown && parent.dest == Dest::Shape)
+                shapePictureShown_ = true;
         }
-        FlushText();
-        EnsureContext(parent.para.InTable());
-        const bool shown = sink_.Picture(*picture, Resolve(parent.chr));
-        if (shown && closed.inShpPict)
-            shpPictShown_ = true;
-        if (shown && parent.dest == Dest::Shape)
-            shapePictureShown_ = true;
-        if (!shown)
-            Diagnose(pictureOffset_, "picture that does not decode; not shown");
         break;
     }
     case Dest::Text:

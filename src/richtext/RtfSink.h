@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QFont>
+#include <QImage>
 #include <QRgb>
+#include <QSizeF>
 #include <QString>
 #include <QStringView>
 #include <vector>
@@ -91,12 +93,21 @@ struct RtfRowFormat {
 };
 
 struct RtfPicture {
-    enum class Format { Png, Jpeg };
+    enum class Format {
+        Png,
+        Jpeg,
+        Image, // already rendered (a metafile or bitmap): `image`, shown at `shown`
+        Frame, // nothing that can be shown: an empty frame of the size `shown`
+    };
     Format format = Format::Png;
     QByteArray data;
-    int width = 0, height = 0;         // \picw \pich (pixels for PNG and JPEG); 0 when not given
+    QImage image;
+    QSizeF shown;                      // pixels, for Image and Frame
+    int width = 0, height = 0;         // \picw \pich (pixels for bitmaps, 0.01 mm for metafiles)
     int goalWidth = 0, goalHeight = 0; // \picwgoal \pichgoal, twips; 0 when not given
     int scaleX = 100, scaleY = 100;    // \picscalex \picscaley, percent
+    // \wbmbitspixel \wbmplanes \wbmwidthbytes of a device-dependent bitmap (\wbitmap)
+    int bitsPerPixel = 1, planes = 1, widthBytes = 0;
 };
 
 // The reader's output. Text never holds paragraph or cell breaks: they arrive as calls.
@@ -110,7 +121,7 @@ public:
     virtual void SetDefaultTab(int twips) = 0;
     virtual void TableContext(bool inTable) = 0;
     virtual void Text(QStringView text, const RtfCharFormat& format) = 0;
-    // True when the picture is shown (it decoded).
+    // True when the picture is shown: it decoded, or it is a frame.
     virtual bool Picture(const RtfPicture& picture, const RtfCharFormat& format) = 0;
     // Ends a paragraph; `mark` is the format of the paragraph mark (an empty line's height).
     virtual void Paragraph(const RtfParaFormat& format, const RtfCharFormat& mark) = 0;

@@ -1,5 +1,7 @@
 #include "richtext/TextDocumentSink.h"
 
+#include "richtext/EmptyPictureFrame.h"
+
 #include "richtext/RtfTablePlacement.h"
 
 #include <QBrush>
@@ -237,6 +239,20 @@ void TextDocumentSink::Text(QStringView text, const RtfCharFormat& format) {
 }
 
 bool TextDocumentSink::Picture(const RtfPicture& picture, const RtfCharFormat& format) {
+    if (picture.format == RtfPicture::Format::Frame) {
+        // Drawn by a handler that whoever shows the document registers: registering here
+        // would make the document's layout, and a large document would be laid out whole.
+        Insert(QString(QChar::ObjectReplacementCharacter),
+               EmptyPictureFrame::Format(picture.shown.width(), picture.shown.height(),
+                                         CharFormat(format)));
+        return true;
+    }
+    if (picture.format == RtfPicture::Format::Image) {
+        if (picture.image.isNull())
+            return false;
+        InsertImage(picture.image, picture.shown.width(), picture.shown.height(), format);
+        return true;
+    }
     // Only the two raster formats are decoded, each by its own reader: nothing sniffs.
     QImage image;
     const char* kind = picture.format == RtfPicture::Format::Png ? "PNG" : "JPEG";
@@ -254,7 +270,12 @@ bool TextDocumentSink::Picture(const RtfPicture& picture, const RtfCharFormat& f
         height = picture.height;
     width = std::clamp(width * picture.scaleX / 100.0, 1.0, qreal(kMaxPictureSide));
     height = std::clamp(height * picture.scaleY / 100.0, 1.0, qreal(kMaxPictureSide));
+    InsertImage(image, width, height, format);
+    return true;
+}
 
+void TextDocumentSink::InsertImage(const QImage& image, qreal width, qreal height,
+                                   const RtfCharFormat& format) {
     // An internal scheme with the image already in place: QTextDocument finds it among
     // its resources and never asks loadResource() (which could read a file) for it.
     const QString name = QStringLiteral("labdesk-rtf-image:%1").arg(++pictureCount_);
@@ -266,7 +287,6 @@ bool TextDocumentSink::Picture(const RtfPicture& picture, const RtfCharFormat& f
     f.setWidth(width);
     f.setHeight(height);
     Insert(QString(QChar::ObjectReplacementCharacter), f);
-    return true;
 }
 
 void TextDocumentSink::Paragraph(const RtfParaFormat& format, const RtfCharFormat& mark) {

@@ -62,6 +62,8 @@ private:
     const QTextCharFormat& CharFormat(const RtfCharFormat& format);
     const QTextBlockFormat& BlockFormat(const RtfParaFormat& format);
     void Insert(const QString& text, const QTextCharFormat& format);
+    // A picture among the document's resources, shown at width x height pixels.
+    void InsertImage(const QImage& image, qreal width, qreal height, const RtfCharFormat& format);
     void EndTableParagraph(const RtfParaFormat& format, const RtfCharFormat& mark);
     void EndTableCell();
     void CloseTable();

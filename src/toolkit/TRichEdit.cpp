@@ -1,6 +1,7 @@
 #include "toolkit/TRichEdit.h"
 
 #include "richtext/DocumentLoader.h"
+#include "richtext/EmptyPictureFrame.h"
 #include "toolkit/AccessibleControls.h"
 
 #include <QTextDocument>
@@ -43,6 +44,7 @@ void TRichEdit::LoadFromFile(const FilePath& path) {
     QTextDocument* document = loaded.release();
     document->setParent(control);
     setDocument(document);
+    EmptyPictureFrame::Register(*document);
 }
 
 QVariant TRichEdit::loadResource(int, const QUrl&) {

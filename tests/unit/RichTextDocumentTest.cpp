@@ -1,6 +1,9 @@
 // Loading documents: the RTF document as QTextDocument, the plain-text attempt, failures.
+#include "GuiTestEnvironment.h"
+
 #include "base/Exception.h"
 #include "richtext/DocumentLoader.h"
+#include "richtext/EmptyPictureFrame.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
@@ -20,25 +23,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Fonts and images want a GUI application; the offscreen platform needs no display.
-class GuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "richtext_document_test";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QGuiApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QGuiApplication> app_;
-};
-
 [[maybe_unused]] ::testing::Environment* const kGui =
-    ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+    ::testing::AddGlobalTestEnvironment(new GuiTestEnvironment("richtext_document_test"));
 
 QFont ViewerFont() {
     QFont font(u"MS Sans Serif"_s);
@@ -176,7 +162,8 @@ TEST(Detection, ByteOrderMarkBeforeRtfIsSkipped) {
 }
 
 TEST(RtfDocument, BuiltDetachedWithUndoOffAndNotLaidOut) {
-    for (const char* name : {"wordpad_russian.rtf", "word_table.rtf", "pictures.rtf"}) {
+    for (const char* name :
+         {"wordpad_russian.rtf", "word_table.rtf", "pictures.rtf", "metafile_pictures.rtf"}) {
         const auto doc = Load(Fixture(name));
         EXPECT_FALSE(doc->isUndoRedoEnabled());
         EXPECT_EQ(doc->availableUndoSteps(), 0);
@@ -350,6 +337,42 @@ TEST(RtfDocument, MalformedTablesKeepTheirText) {
     EXPECT_TRUE(doc->toPlainText().contains(u"c300"_s));
 }
 
+// Metafiles and bitmaps are shown rendered; pictures that cannot be shown keep their place
+// and size as empty frames, which the layout sizes once their handler is registered.
+TEST(RtfDocument, MetafilesRenderedAndFramesKeepTheirPlace) {
+    const auto doc = Load(Fixture("metafile_pictures.rtf"));
+    const auto images = Images(*doc);
+    ASSERT_EQ(images.size(), 4u);
+    const QSizeF shown[] = {{200, 100}, {192, 96}, {20, 20}, {20, 10}};
+    for (size_t i = 0; i < images.size(); ++i) {
+        EXPECT_EQ(QSizeF(images[i].width(), images[i].height()), shown[i]) << i;
+        const QImage image =
+            doc->resource(QTextDocument::ImageResource, QUrl(images[i].name())).value<QImage>();
+        EXPECT_EQ(image.size(), shown[i].toSize()) << i;
+    }
+    std::vector<QSizeF> frames;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().objectType() == EmptyPictureFrame::kObjectType) {
+                const QTextCharFormat f = it.fragment().charFormat();
+                frames.emplace_back(f.doubleProperty(QTextFormat::ImageWidth),
+                                    f.doubleProperty(QTextFormat::ImageHeight));
+            }
+    EXPECT_EQ(frames, (std::vector<QSizeF>{{40, 30}, {40, 20}}));
+    // A PNG that does not decode, with no alternative, is a frame too.
+    const auto png = Load("{\\rtf1{\\pict\\pngblip\\picwgoal300\\pichgoal150 0102}}");
+    EXPECT_TRUE(Images(*png).empty());
+    EXPECT_EQ(png->toPlainText(), u"\uFFFC"_s);
+
+    // Laid out, a frame takes its height in its line: the line of the 30-pixel frame is
+    // at least that high.
+    EmptyPictureFrame::Register(*doc);
+    doc->setTextWidth(600);
+    QTextBlock frameBlock = doc->findBlock(doc->toPlainText().indexOf(u'x'));
+    ASSERT_TRUE(frameBlock.isValid());
+    EXPECT_GE(doc->documentLayout()->blockBoundingRect(frameBlock).height(), 30.0);
+}
+
 TEST(RtfDocument, PicturesAreSizedAndHeldAsResources) {
     const auto doc = Load(Fixture("pictures.rtf"));
     const auto images = Images(*doc);
@@ -366,7 +389,8 @@ TEST(RtfDocument, PicturesAreSizedAndHeldAsResources) {
         ASSERT_EQ(image.userType(), QMetaType::QImage);
         EXPECT_EQ(image.value<QImage>().size(), QSize(4, 3));
     }
-    EXPECT_EQ(Blocks(*doc), (QStringList{u"x\uFFFCy"_s, u"\uFFFC"_s, u"z"_s, u""_s}));
+    // The metafile cut short before "z" is an empty frame.
+    EXPECT_EQ(Blocks(*doc), (QStringList{u"x\uFFFCy"_s, u"\uFFFC"_s, u"\uFFFCz"_s, u""_s}));
 
     const auto jpeg = Load(Fixture("picture_jpeg_bin.rtf"));
     const auto jpegs = Images(*jpeg);

@@ -167,14 +167,14 @@ INSTANTIATE_TEST_SUITE_P(
         DiagnosticCase{"closed by its own brace", "{\\rtf1 a{\\b b}}\r\n", nullptr},
         DiagnosticCase{"unbalanced", "{\\rtf1 a{\\b b}", "end of file inside a group"},
         DiagnosticCase{"metafile picture", "{\\rtf1 a{\\pict\\wmetafile8 0102}}",
-                       "format that is not shown"},
+                       "cannot be shown"},
         DiagnosticCase{"a metafile behind a shown picture is passed over",
                        "{\\rtf1 {\\*\\shppict{\\pict\\pngblip 0102}}"
                        "{\\nonshppict{\\pict\\wmetafile8 0102}}}",
                        nullptr},
         DiagnosticCase{"a metafile alone is not",
                        "{\\rtf1 {\\nonshppict{\\pict\\wmetafile8 0102}}}",
-                       "format that is not shown"},
+                       "cannot be shown"},
         DiagnosticCase{"unknown code page", "{\\rtf1\\ansi\\ansicpg1361 \\'c1}", "code page 1361"},
         DiagnosticCase{"known code page", "{\\rtf1\\ansi\\ansicpg1250 \\'c1}", nullptr}),
     [](const auto& info) {
@@ -458,7 +458,8 @@ TEST(ReaderTables, EveryColourIndexNamesTheSameEntry) {
 TEST(ReaderPictures, PngAndJpegDataReachTheSink) {
     const ReadResult r = ReadRtf(Fixture("pictures.rtf"));
     const auto pics = r.sink.Of(Kind::Picture);
-    ASSERT_EQ(pics.size(), 2u); // the \nonshppict and the metafile are not shown
+    // The \nonshppict is not shown; the metafile, cut short, leaves a frame of its size.
+    ASSERT_EQ(pics.size(), 3u);
     const RtfPicture& p = pics[0]->picture;
     EXPECT_EQ(p.format, RtfPicture::Format::Png);
     EXPECT_TRUE(p.data.startsWith("\x89PNG"));
@@ -467,7 +468,9 @@ TEST(ReaderPictures, PngAndJpegDataReachTheSink) {
     EXPECT_EQ(pics[1]->picture.scaleX, 200);
     EXPECT_EQ(pics[1]->picture.scaleY, 50);
     EXPECT_EQ(pics[0]->picture.data, pics[1]->picture.data); // hex split over lines
-    EXPECT_EQ(r.sink.Flat(), u"x[P]y\n[P]\nz\n"_s);
+    EXPECT_EQ(pics[2]->picture.format, RtfPicture::Format::Frame);
+    EXPECT_NEAR(pics[2]->picture.shown.width(), 100 * 96 / 2540.0, 1e-9); // \picw in 0.01 mm
+    EXPECT_EQ(r.sink.Flat(), u"x[P]y\n[P]\n[P]z\n"_s);
 
     const ReadResult j = ReadRtf(Fixture("picture_jpeg_bin.rtf"));
     const auto jpegs = j.sink.Of(Kind::Picture);
@@ -495,6 +498,64 @@ TEST(ReaderPictures, FloatingPictureOfAShape) {
     const ReadResult fallback = ReadRtf("{\\rtf1{\\shp{\\*\\shpinst{\\sp{\\sn fillColor}"
                                         "{\\sv 255}}}{\\shprslt shown}}}");
     EXPECT_EQ(fallback.sink.Flat(), u"shown"_s);
+}
+
+QByteArray MetafileFixture(const char* name) {
+    QFile f(QStringLiteral(LABDESK_TEST_DATA "/metafile/") + QLatin1String(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+// Metafiles and bitmaps arrive rendered at the size they are shown at; what cannot be
+// shown arrives as a frame of its size.
+TEST(ReaderPictures, MetafilesAndBitmapsArriveRendered) {
+    const ReadResult r = ReadRtf(Fixture("metafile_pictures.rtf"));
+    EXPECT_EQ(r.sink.Flat(), u"w[P]\ne[P]\nd[P]\nb[P]\nx[P]\nm[P]\n"_s);
+    const auto pics = r.sink.Of(Kind::Picture);
+    ASSERT_EQ(pics.size(), 6u);
+    struct Expected {
+        RtfPicture::Format format;
+        QSizeF shown;
+        QPoint at;       // a pixel of the rendered image ...
+        QRgb colour = 0; // ... and its colour
+    };
+    using F = RtfPicture::Format;
+    const Expected expected[] = {
+        {F::Image, {200, 100}, {50, 50}, 0xFFFF0000}, // \wmetafile8, \picwgoal3000
+        {F::Image, {192, 96}, {48, 48}, 0xFF00A000},  // \emfblip
+        {F::Image, {20, 20}, {2, 2}, 0xFFFF0000},     // \dibitmap, 2 x 2 shown 20 x 20
+        {F::Image, {20, 10}, {1, 1}, 0xFFFFFFFF},     // \wbitmap 4 x 2 at 500 %
+        {F::Frame, {40, 30}, {}, 0},                  // an EMF that is none
+        {F::Frame, {40, 20}, {}, 0},                  // \macpict: not a kind shown here
+    };
+    for (size_t i = 0; i < pics.size(); ++i) {
+        const RtfPicture& p = pics[i]->picture;
+        const Expected& e = expected[i];
+        EXPECT_EQ(p.format, e.format) << i;
+        EXPECT_EQ(p.shown, e.shown) << i;
+        if (e.format != F::Image)
+            continue;
+        ASSERT_EQ(p.image.size(), e.shown.toSize()) << i;
+        EXPECT_EQ(p.image.convertToFormat(QImage::Format_ARGB32).pixel(e.at), e.colour) << i;
+    }
+}
+
+TEST(ReaderPictures, AFrameOnlyWhereNoAlternativeFollows) {
+    const QByteArray wmf = MetafileFixture("shapes.wmf").toHex();
+    // A broken \shppict picture gives way to its \nonshppict metafile, with no frame.
+    ReadResult r = ReadRtf("{\\rtf1{\\*\\shppict{\\pict\\emfblip 0102}}{\\nonshppict{\\pict"
+                           "\\wmetafile8\\picwgoal300\\pichgoal150 " +
+                           wmf + "}}}");
+    auto pics = r.sink.Of(Kind::Picture);
+    ASSERT_EQ(pics.size(), 1u);
+    EXPECT_EQ(pics[0]->picture.format, RtfPicture::Format::Image);
+    EXPECT_EQ(pics[0]->picture.shown, QSizeF(20, 10));
+    // The last resort leaves its frame.
+    r = ReadRtf("{\\rtf1{\\nonshppict{\\pict\\wmetafile8\\picwgoal300\\pichgoal150 0102}}}");
+    pics = r.sink.Of(Kind::Picture);
+    ASSERT_EQ(pics.size(), 1u);
+    EXPECT_EQ(pics[0]->picture.format, RtfPicture::Format::Frame);
+    EXPECT_EQ(pics[0]->picture.shown, QSizeF(20, 10));
 }
 
 TEST(ReaderPictures, OddHexAndHiddenPictures) {

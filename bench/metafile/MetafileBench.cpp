@@ -1,0 +1,184 @@
+// metafile_bench render KIND IN OUT W H   one picture to PNG, with its time and outcome
+// metafile_bench svg IN OUT W H           an SVG file rasterised by QtSvg (when built in)
+// metafile_bench hostile                  pictures built to cost: time and outcome of each
+#include "metafile/MetafileRenderer.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QtEndian>
+#include <cstdio>
+#include <cstring>
+#ifdef LABDESK_BENCH_SVG
+#include <QSvgRenderer>
+#endif
+
+namespace {
+
+const char* OutcomeName(MetafileRenderer::Outcome o) {
+    switch (o) {
+    case MetafileRenderer::Outcome::Complete:
+        return "complete";
+    case MetafileRenderer::Outcome::Stopped:
+        return "stopped by a limit";
+    case MetafileRenderer::Outcome::Failed:
+        return "refused";
+    }
+    return "?";
+}
+
+void Put16(QByteArray& out, int v) {
+    char b[2];
+    qToLittleEndian(uint16_t(v), b);
+    out.append(b, 2);
+}
+
+void Put32(QByteArray& out, uint32_t v) {
+    char b[4];
+    qToLittleEndian(v, b);
+    out.append(b, 4);
+}
+
+// A WMF record: its size in words, its function, its parameter words.
+void Record(QByteArray& out, int function, const std::vector<int>& words) {
+    Put32(out, uint32_t(3 + words.size()));
+    Put16(out, function);
+    for (int w : words)
+        Put16(out, w);
+}
+
+QByteArray Wmf(const QByteArray& records) {
+    QByteArray out;
+    Put16(out, 1);
+    Put16(out, 9);
+    Put16(out, 0x300);
+    Put32(out, uint32_t((18 + records.size() + 6) / 2));
+    Put16(out, 4);
+    Put32(out, 0);
+    Put16(out, 0);
+    out += records;
+    Record(out, 0, {});
+    return out;
+}
+
+QByteArray Window(int w, int h) {
+    QByteArray r;
+    Record(r, 0x020C, {h, w});
+    return r;
+}
+
+// Pictures that ask for much: each must stay within the player's limits.
+std::vector<std::pair<const char*, QByteArray>> Hostile() {
+    std::vector<std::pair<const char*, QByteArray>> out;
+    {
+        QByteArray r = Window(1000, 1000);
+        for (int i = 0; i < 400000; ++i)
+            Record(r, 0x041B, {1000, 1000, 0, 0}); // full-picture rectangles
+        out.emplace_back("400,000 full-picture rectangles", Wmf(r));
+    }
+    {
+        // The largest polygon a WMF record holds, 16,383 points, spiking across the picture,
+        // again and again.
+        QByteArray r = Window(32767, 32767);
+        QByteArray polygon;
+        std::vector<int> words{16383};
+        for (int i = 0; i < 16383; ++i) {
+            words.push_back(i % 2 ? 32767 : (i * 2) % 32767);
+            words.push_back(i % 2 ? (i * 2) % 32767 : 0);
+        }
+        for (int i = 0; i < 200; ++i)
+            Record(r, 0x0324, words);
+        out.emplace_back("200 polygons of 16,383 points", Wmf(r));
+    }
+    {
+        // A dashed pen over lines far past the picture's edges.
+        QByteArray r = Window(10, 10);
+        Record(r, 0x02FA, {1, 0, 0, 0, 0}); // a dashed pen
+        Record(r, 0x012D, {0});
+        for (int i = 0; i < 2000; ++i) {
+            Record(r, 0x0214, {-32768, -32768});
+            Record(r, 0x0213, {32767, 32767});
+        }
+        out.emplace_back("2,000 dashed lines 6,500 pictures long", Wmf(r));
+    }
+    {
+        // Text in a font as high as the window can name, many times.
+        QByteArray r = Window(10, 10);
+        std::vector<int> font{-32768, 0, 900, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0};
+        Record(r, 0x02FB, font);
+        Record(r, 0x012D, {0});
+        std::vector<int> text{64};
+        for (int i = 0; i < 32; ++i)
+            text.push_back(0x5757);
+        text.push_back(5);
+        text.push_back(5);
+        for (int i = 0; i < 2000; ++i)
+            Record(r, 0x0521, text);
+        out.emplace_back("2,000 texts of 64 letters 32,768 units high", Wmf(r));
+    }
+    {
+        // Clips that build a region rect by rect, with saved states in between.
+        QByteArray r = Window(30000, 30000);
+        for (int i = 0; i < 50000; ++i) {
+            Record(r, 0x001E, {});
+            Record(r, 0x0415,
+                   {(i * 7) % 30000 + 5, (i * 13) % 30000 + 5, (i * 7) % 30000, (i * 13) % 30000});
+        }
+        Record(r, 0x041B, {30000, 30000, 0, 0});
+        out.emplace_back("50,000 saved states and excluded rectangles", Wmf(r));
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc == 7 && std::strcmp(argv[1], "render") == 0) {
+        QFile f(QString::fromLocal8Bit(argv[3]));
+        if (!f.open(QIODevice::ReadOnly))
+            return 2;
+        const QByteArray bytes = f.readAll();
+        const QByteArray kind(argv[2]);
+        const PictureKind k = kind == "wmf"   ? PictureKind::Wmf
+                              : kind == "emf" ? PictureKind::Emf
+                                              : PictureKind::Dib;
+        QElapsedTimer clock;
+        clock.start();
+        const auto result =
+            MetafileRenderer().Render(bytes, k, QSize(std::atoi(argv[5]), std::atoi(argv[6])));
+        std::printf("%s, %.1f ms\n", OutcomeName(result.outcome), clock.nsecsElapsed() / 1e6);
+        if (!result.image.isNull())
+            result.image.save(QString::fromLocal8Bit(argv[4]));
+        return result.outcome == MetafileRenderer::Outcome::Failed ? 1 : 0;
+    }
+#ifdef LABDESK_BENCH_SVG
+    if (argc == 6 && std::strcmp(argv[1], "svg") == 0) {
+        QSvgRenderer svg(QString::fromLocal8Bit(argv[2]));
+        if (!svg.isValid())
+            return 1;
+        QImage image(std::atoi(argv[4]), std::atoi(argv[5]), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            svg.render(&painter);
+        }
+        return image.save(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+    }
+#endif
+    if (argc == 2 && std::strcmp(argv[1], "hostile") == 0) {
+        for (const auto& [name, bytes] : Hostile()) {
+            QElapsedTimer clock;
+            clock.start();
+            const auto result = MetafileRenderer().Render(bytes, PictureKind::Wmf, {800, 600});
+            std::printf("%-48s %7.0f ms  %s  (%lld bytes)\n", name, clock.nsecsElapsed() / 1e6,
+                        OutcomeName(result.outcome), static_cast<long long>(bytes.size()));
+        }
+        return 0;
+    }
+    std::fprintf(stderr, "usage: see the top of MetafileBench.cpp\n");
+    return 2;
+}

@@ -1,0 +1,522 @@
+#include "metafile/EmfPlusPlayer.h"
+
+#include "metafile/ByteReader.h"
+#include "metafile/DrawingCost.h"
+#include "metafile/PictureClip.h"
+#include "metafile/RenderBudget.h"
+
+#include <QLinearGradient>
+#include <QPolygonF>
+#include <cmath>
+
+namespace {
+
+constexpr uint32_t kEmfPlusSignature = 0x2B464D45; // "EMF+"
+constexpr uint16_t kHeader = 0x4001, kEndOfFile = 0x4002, kComment = 0x4003, kGetDc = 0x4004,
+                   kObject = 0x4008, kClear = 0x4009, kFillRects = 0x400A, kDrawRects = 0x400B,
+                   kFillPolygon = 0x400C, kDrawLines = 0x400D, kFillEllipse = 0x400E,
+                   kDrawEllipse = 0x400F, kFillPath = 0x4014, kDrawPath = 0x4015, kSave = 0x4025,
+                   kRestore = 0x4026, kSetWorldTransform = 0x402A, kResetWorldTransform = 0x402B,
+                   kMultiplyWorldTransform = 0x402C, kTranslateWorldTransform = 0x402D,
+                   kScaleWorldTransform = 0x402E, kRotateWorldTransform = 0x402F,
+                   kSetPageTransform = 0x4030, kResetClip = 0x4031, kSetClipRect = 0x4032;
+constexpr uint16_t kColourFlag = 0x8000, kCompressed = 0x4000, kAppend = 0x2000, kClosed = 0x2000,
+                   kRelative = 0x0800, kContinued = 0x8000;
+constexpr size_t kMaxSaved = 1024;
+
+// Settings that change how records look but not what they draw.
+bool IsQuality(uint16_t type) {
+    return type >= 0x401D && type <= 0x4024; // rendering origin ... compositing quality
+}
+
+bool Known(uint16_t type) {
+    switch (type) {
+    case kHeader:
+    case kEndOfFile:
+    case kComment:
+    case kGetDc:
+    case kObject:
+    case kClear:
+    case kFillRects:
+    case kDrawRects:
+    case kFillPolygon:
+    case kDrawLines:
+    case kFillEllipse:
+    case kDrawEllipse:
+    case kFillPath:
+    case kDrawPath:
+    case kSave:
+    case kRestore:
+    case kSetWorldTransform:
+    case kResetWorldTransform:
+    case kMultiplyWorldTransform:
+    case kTranslateWorldTransform:
+    case kScaleWorldTransform:
+    case kRotateWorldTransform:
+    case kSetPageTransform:
+    case kResetClip:
+    case kSetClipRect:
+        return true;
+    default:
+        return IsQuality(type);
+    }
+}
+
+QColor Argb(uint32_t v) {
+    return QColor::fromRgba(v);
+}
+
+bool Finite(const QTransform& t) {
+    return std::isfinite(t.m11()) && std::isfinite(t.m12()) && std::isfinite(t.m21()) &&
+           std::isfinite(t.m22()) && std::isfinite(t.dx()) && std::isfinite(t.dy());
+}
+
+QTransform Matrix(const ByteReader& r, qsizetype at) {
+    return QTransform(r.F32(at), r.F32(at + 4), r.F32(at + 8), r.F32(at + 12), r.F32(at + 16),
+                      r.F32(at + 20));
+}
+
+QRectF Rect(const ByteReader& r, qsizetype at, bool compressed) {
+    if (compressed)
+        return QRectF(r.I16(at), r.I16(at + 2), r.I16(at + 4), r.I16(at + 6));
+    return QRectF(r.F32(at), r.F32(at + 4), r.F32(at + 8), r.F32(at + 12));
+}
+
+bool FiniteRect(const QRectF& r) {
+    return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) &&
+           std::isfinite(r.height());
+}
+
+// `count` points from `at`, or none when they are not all there or not finite.
+QPolygonF Points(const ByteReader& r, qsizetype at, uint32_t count, bool compressed) {
+    const qsizetype each = compressed ? 4 : 8;
+    if (!r.Has(at, qsizetype(count) * each))
+        return {};
+    QPolygonF points;
+    points.reserve(qsizetype(count));
+    for (uint32_t i = 0; i < count; ++i) {
+        const qsizetype p = at + qsizetype(i) * each;
+        const QPointF point =
+            compressed ? QPointF(r.I16(p), r.I16(p + 2)) : QPointF(r.F32(p), r.F32(p + 4));
+        if (!std::isfinite(point.x()) || !std::isfinite(point.y()))
+            return {};
+        points.append(point);
+    }
+    return points;
+}
+
+// An EmfPlusBrush at `at`; Qt::NoBrush when it is of a kind not drawn here.
+QBrush ReadBrush(const ByteReader& r, qsizetype at) {
+    const uint32_t type = r.U32(at + 4);
+    switch (type) {
+    case 0: // solid
+        return QBrush(Argb(r.U32(at + 8)));
+    case 1: { // hatch: drawn in its foreground colour over its background, as a blend
+        const QColor fore = Argb(r.U32(at + 12)), back = Argb(r.U32(at + 16));
+        return QBrush(QColor((fore.red() + back.red()) / 2, (fore.green() + back.green()) / 2,
+                             (fore.blue() + back.blue()) / 2,
+                             std::max(fore.alpha(), back.alpha())));
+    }
+    case 4: { // linear gradient between its two end colours
+        const QRectF rect(r.F32(at + 16), r.F32(at + 20), r.F32(at + 24), r.F32(at + 28));
+        if (!FiniteRect(rect))
+            return Qt::NoBrush;
+        QLinearGradient g(rect.topLeft(), rect.topRight());
+        g.setColorAt(0, Argb(r.U32(at + 32)));
+        g.setColorAt(1, Argb(r.U32(at + 36)));
+        return QBrush(g);
+    }
+    default:
+        return Qt::NoBrush;
+    }
+}
+
+} // namespace
+
+EmfPlusPlayer::EmfPlusPlayer(QPainter& painter, QSize picture, const QTransform& deviceToPicture)
+    : painter_(painter), picture_(picture), deviceToPicture_(deviceToPicture) {}
+
+bool EmfPlusPlayer::IsEmfPlus(QByteArrayView comment) {
+    return ByteReader(comment).U32(0) == kEmfPlusSignature;
+}
+
+bool EmfPlusPlayer::IsDualHeader(QByteArrayView comment) {
+    const ByteReader r(comment);
+    return IsEmfPlus(comment) && r.U16(4) == kHeader && (r.U16(6) & 1);
+}
+
+bool EmfPlusPlayer::UsesOnlyKnownRecords(QByteArrayView comment) {
+    const ByteReader r(comment);
+    qsizetype at = 4;
+    while (r.Has(at, 12)) {
+        const uint16_t type = r.U16(at);
+        const uint32_t size = r.U32(at + 4);
+        if (!Known(type))
+            return false;
+        if (type == kObject) {
+            // Fonts, images and the like draw text and pictures that are not played here.
+            const int kind = (r.U16(at + 2) >> 8) & 0x7F;
+            if (kind < 1 || kind > 3)
+                return false;
+        }
+        if (size < 12 || size > r.Size() - at)
+            break;
+        at += size;
+    }
+    return true;
+}
+
+bool EmfPlusPlayer::Play(QByteArrayView comment, RenderBudget& budget) {
+    const ByteReader r(comment);
+    qsizetype at = 4;
+    while (r.Has(at, 12)) {
+        if (!budget.Step())
+            return false;
+        const uint16_t type = r.U16(at);
+        const uint16_t flags = r.U16(at + 2);
+        const uint32_t size = r.U32(at + 4);
+        const uint32_t dataSize = r.U32(at + 8);
+        if (size < 12 || size > r.Size() - at || dataSize > size - 12)
+            break;
+        gdiDraws_ = false;
+        PlayRecord(type, flags, r.Span(at + 12, dataSize));
+        at += size;
+    }
+    return true;
+}
+
+QTransform EmfPlusPlayer::Transform() const {
+    double unit = 1; // World, Display and Pixel: the reference device's pixels
+    switch (pageUnit_) {
+    case 3:
+        unit = 1.0 / 72;
+        break; // Point
+    case 4:
+        unit = 1.0;
+        break; // Inch
+    case 5:
+        unit = 1.0 / 300;
+        break; // Document
+    case 6:
+        unit = 1.0 / 25.4;
+        break; // Millimetre
+    default:
+        break;
+    }
+    const bool physical = pageUnit_ >= 3 && pageUnit_ <= 6;
+    const QTransform page = QTransform::fromScale(pageScale_ * (physical ? unit * dpiX_ : 1),
+                                                  pageScale_ * (physical ? unit * dpiY_ : 1));
+    return state_.world * page * deviceToPicture_;
+}
+
+void EmfPlusPlayer::ApplyClip() {
+    PictureClip::Apply(painter_, state_.clip);
+}
+
+QBrush EmfPlusPlayer::BrushFor(uint16_t flags, uint32_t idOrColor) const {
+    if (flags & kColourFlag)
+        return QBrush(Argb(idOrColor));
+    if (idOrColor < objects_.size() && objects_[idOrColor].kind == Object::Kind::Brush)
+        return objects_[idOrColor].brush;
+    return Qt::NoBrush;
+}
+
+const QPen* EmfPlusPlayer::PenFor(uint32_t id) const {
+    if (id < objects_.size() && objects_[id].kind == Object::Kind::Pen)
+        return &objects_[id].pen;
+    return nullptr;
+}
+
+void EmfPlusPlayer::Fill(const QPainterPath& path, const QBrush& brush) {
+    if (brush.style() == Qt::NoBrush)
+        return;
+    const QTransform t = Transform();
+    if (!DrawingCost::Affordable(path, t, picture_))
+        return;
+    painter_.setTransform(t);
+    painter_.fillPath(path, brush);
+}
+
+void EmfPlusPlayer::Stroke(const QPainterPath& path, const QPen& pen) {
+    const QTransform t = Transform();
+    QPen shown = pen;
+    const double scale = std::sqrt(std::abs(t.determinant()));
+    const double widest = 4.0 * (picture_.width() + picture_.height()) + 16;
+    if (std::isfinite(scale) && scale > 0 && shown.widthF() * scale > widest)
+        shown.setWidthF(widest / scale);
+    if (shown.widthF() * scale > 2 &&
+        2 * DrawingCost::FillCrossings(path, t, picture_) > DrawingCost::kMaxFillCrossings)
+        return;
+    painter_.setTransform(t);
+    painter_.strokePath(path, shown);
+}
+
+void EmfPlusPlayer::ReadObject(uint16_t flags, QByteArrayView data) {
+    const ByteReader r(data);
+    const uint32_t id = flags & 0xFF;
+    const int kind = (flags >> 8) & 0x7F;
+    if (id >= objects_.size() || (flags & kContinued))
+        return;
+    Object object;
+    switch (kind) {
+    case 1:
+        object.kind = Object::Kind::Brush;
+        object.brush = ReadBrush(r, 0);
+        break;
+    case 2: { // pen: version, type, then the pen data and its brush
+        const uint32_t penFlags = r.U32(8);
+        const double width = r.F32(16);
+        qsizetype at = 20;
+        Qt::PenCapStyle cap = Qt::FlatCap;
+        Qt::PenJoinStyle join = Qt::MiterJoin;
+        Qt::PenStyle style = Qt::SolidLine;
+        auto capOf = [](uint32_t v) {
+            return v == 1 ? Qt::SquareCap : v == 2 ? Qt::RoundCap : Qt::FlatCap;
+        };
+        if (penFlags & 0x0001)
+            at += 24; // a transform of the pen's own
+        if (penFlags & 0x0002)
+            cap = capOf(r.U32(at)), at += 4;
+        if (penFlags & 0x0004)
+            at += 4;
+        if (penFlags & 0x0008) {
+            const uint32_t j = r.U32(at);
+            join = j == 1 ? Qt::BevelJoin : j == 2 ? Qt::RoundJoin : Qt::MiterJoin;
+            at += 4;
+        }
+        if (penFlags & 0x0010)
+            at += 4;
+        if (penFlags & 0x0020) {
+            const uint32_t s = r.U32(at);
+            style = s == 1   ? Qt::DashLine
+                    : s == 2 ? Qt::DotLine
+                    : s == 3 ? Qt::DashDotLine
+                    : s == 4 ? Qt::DashDotDotLine
+                             : Qt::SolidLine;
+            at += 4;
+        }
+        if (penFlags & 0x0040)
+            at += 4;
+        if (penFlags & 0x0080)
+            at += 4;
+        if (penFlags & 0x0100)
+            at += 4 + 4 * qsizetype(std::min<uint32_t>(r.U32(at), 1u << 20));
+        if (penFlags & 0x0200)
+            at += 4;
+        if (penFlags & 0x0400)
+            at += 4 + 4 * qsizetype(std::min<uint32_t>(r.U32(at), 1u << 20));
+        if (penFlags & 0x1800)
+            return; // custom caps: the brush's place is not worth finding
+        if (!std::isfinite(width) || r.Short())
+            return;
+        QPen pen(ReadBrush(r, at), std::max(0.0, width), style, cap, join);
+        object.kind = Object::Kind::Pen;
+        object.pen = pen;
+        break;
+    }
+    case 3: { // path
+        const uint32_t count = r.U32(4);
+        const uint32_t pathFlags = r.U32(8);
+        if (pathFlags & (kRelative | 0x1000))
+            return; // relative points and run-length types are not read
+        const bool compressed = pathFlags & kCompressed;
+        const QPolygonF points = Points(r, 12, count, compressed);
+        const qsizetype typesAt = 12 + qsizetype(count) * (compressed ? 4 : 8);
+        if (points.size() != qsizetype(count) || !r.Has(typesAt, count))
+            return;
+        QPainterPath path;
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint8_t t = r.U8(typesAt + i);
+            const QPointF& p = points[i];
+            if ((t & 0x0F) == 0)
+                path.moveTo(p);
+            else if ((t & 0x0F) == 3 && i + 2 < count) {
+                path.cubicTo(p, points[i + 1], points[i + 2]);
+                i += 2;
+            } else
+                path.lineTo(p);
+            if (r.U8(typesAt + i) & 0x80)
+                path.closeSubpath();
+        }
+        object.kind = Object::Kind::Path;
+        object.path = path;
+        break;
+    }
+    default:
+        return;
+    }
+    objects_[id] = std::move(object);
+}
+
+void EmfPlusPlayer::PlayRecord(uint16_t type, uint16_t flags, QByteArrayView data) {
+    const ByteReader r(data);
+    const bool compressed = flags & kCompressed;
+    switch (type) {
+    case kHeader: {
+        const double x = r.U32(8), y = r.U32(12);
+        if (x > 0 && y > 0 && x < 1e6 && y < 1e6)
+            dpiX_ = x, dpiY_ = y;
+        break;
+    }
+    case kGetDc:
+        gdiDraws_ = true;
+        break;
+    case kObject:
+        ReadObject(flags, data);
+        break;
+    case kClear:
+        painter_.save();
+        painter_.resetTransform();
+        painter_.setCompositionMode(QPainter::CompositionMode_Source);
+        painter_.fillRect(QRect(QPoint(0, 0), picture_), Argb(r.U32(0)));
+        painter_.restore();
+        break;
+    case kFillRects:
+    case kDrawRects: {
+        const bool fill = type == kFillRects;
+        const uint32_t count = r.U32(fill ? 4 : 0);
+        const qsizetype at = fill ? 8 : 4;
+        const qsizetype each = compressed ? 8 : 16;
+        if (!r.Has(at, qsizetype(count) * each))
+            break;
+        QPainterPath path;
+        for (uint32_t i = 0; i < count; ++i) {
+            const QRectF rect = Rect(r, at + qsizetype(i) * each, compressed);
+            if (FiniteRect(rect))
+                path.addRect(rect);
+        }
+        if (fill)
+            Fill(path, BrushFor(flags, r.U32(0)));
+        else if (const QPen* pen = PenFor(flags & 0xFF))
+            Stroke(path, *pen);
+        break;
+    }
+    case kFillPolygon: {
+        if (flags & kRelative)
+            break;
+        const QPolygonF points = Points(r, 8, r.U32(4), compressed);
+        QPainterPath path;
+        path.addPolygon(points);
+        path.closeSubpath();
+        Fill(path, BrushFor(flags, r.U32(0)));
+        break;
+    }
+    case kDrawLines: {
+        const QPen* pen = PenFor(flags & 0xFF);
+        if ((flags & kRelative) || !pen)
+            break;
+        const QPolygonF points = Points(r, 4, r.U32(0), compressed);
+        QPainterPath path;
+        path.addPolygon(points);
+        if (flags & kClosed)
+            path.closeSubpath();
+        Stroke(path, *pen);
+        break;
+    }
+    case kFillEllipse: {
+        const QRectF rect = Rect(r, 4, compressed);
+        if (!FiniteRect(rect) || r.Short())
+            break;
+        QPainterPath path;
+        path.addEllipse(rect);
+        Fill(path, BrushFor(flags, r.U32(0)));
+        break;
+    }
+    case kDrawEllipse: {
+        const QRectF rect = Rect(r, 0, compressed);
+        const QPen* pen = PenFor(flags & 0xFF);
+        if (!FiniteRect(rect) || r.Short() || !pen)
+            break;
+        QPainterPath path;
+        path.addEllipse(rect);
+        Stroke(path, *pen);
+        break;
+    }
+    case kFillPath:
+    case kDrawPath: {
+        const uint32_t id = flags & 0xFF;
+        if (id >= objects_.size() || objects_[id].kind != Object::Kind::Path)
+            break;
+        if (type == kFillPath)
+            Fill(objects_[id].path, BrushFor(flags, r.U32(0)));
+        else if (const QPen* pen = PenFor(r.U32(0)))
+            Stroke(objects_[id].path, *pen);
+        break;
+    }
+    case kSave:
+        if (saved_.size() < kMaxSaved)
+            saved_.emplace_back(r.U32(0), state_);
+        break;
+    case kRestore: {
+        const uint32_t index = r.U32(0);
+        for (size_t i = saved_.size(); i-- > 0;) {
+            if (saved_[i].first == index) {
+                state_ = saved_[i].second;
+                saved_.resize(i);
+                ApplyClip();
+                break;
+            }
+        }
+        break;
+    }
+    case kSetWorldTransform: {
+        const QTransform t = Matrix(r, 0);
+        if (Finite(t) && !r.Short())
+            state_.world = t;
+        break;
+    }
+    case kResetWorldTransform:
+        state_.world = QTransform();
+        break;
+    case kMultiplyWorldTransform:
+    case kTranslateWorldTransform:
+    case kScaleWorldTransform:
+    case kRotateWorldTransform: {
+        QTransform t;
+        if (type == kMultiplyWorldTransform)
+            t = Matrix(r, 0);
+        else if (type == kTranslateWorldTransform)
+            t = QTransform::fromTranslate(r.F32(0), r.F32(4));
+        else if (type == kScaleWorldTransform)
+            t = QTransform::fromScale(r.F32(0), r.F32(4));
+        else if (std::isfinite(r.F32(0)))
+            t.rotate(r.F32(0));
+        if (!Finite(t) || r.Short())
+            break;
+        // GDI+ prepends unless told to append: the new matrix acts first.
+        state_.world = (flags & kAppend) ? state_.world * t : t * state_.world;
+        break;
+    }
+    case kSetPageTransform: {
+        const double scale = r.F32(0);
+        if (std::isfinite(scale) && scale > 0 && scale < 1e6) {
+            pageUnit_ = flags & 0xFF;
+            pageScale_ = scale;
+        }
+        break;
+    }
+    case kResetClip:
+        state_.clip.reset();
+        ApplyClip();
+        break;
+    case kSetClipRect: {
+        const QRectF rect = Rect(r, 0, false);
+        if (!FiniteRect(rect) || r.Short())
+            break;
+        QPainterPath area;
+        area.addRect(rect.normalized());
+        area = Transform().map(area);
+        // The combine modes: replace, intersect, union, xor, exclude (complement: not read).
+        static const PictureClip::Mode kModes[] = {PictureClip::Mode::Copy, PictureClip::Mode::And,
+                                                   PictureClip::Mode::Or, PictureClip::Mode::Xor,
+                                                   PictureClip::Mode::Diff};
+        const unsigned mode = (flags >> 8) & 0x0F;
+        if (mode < 5)
+            PictureClip::Combine(state_.clip, area, kModes[mode], picture_);
+        ApplyClip();
+        break;
+    }
+    default:
+        break;
+    }
+}

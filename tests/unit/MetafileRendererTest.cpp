@@ -1,0 +1,337 @@
+// The metafile player: our fixtures (tests/data/metafile, written by make_fixtures.py)
+// rendered and sampled, bitmaps of every layout, cut and hostile input, and the limits.
+#include "GuiTestEnvironment.h"
+
+#include "metafile/DibDecoder.h"
+#include "metafile/MetafileRenderer.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+[[maybe_unused]] ::testing::Environment* const kGui =
+    ::testing::AddGlobalTestEnvironment(new GuiTestEnvironment("metafile_renderer_test"));
+
+QByteArray Fixture(const char* name) {
+    QFile f(QStringLiteral(LABDESK_TEST_DATA "/metafile/") + QLatin1String(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+constexpr QRgb kNothing = 0; // transparent: nothing drawn there
+constexpr QRgb kRed = 0xFFFF0000, kGreen = 0xFF00A000, kBlue = 0xFF0000FF, kYellow = 0xFFFFFF00,
+               kBlack = 0xFF000000, kPurple = 0xFF800080, kOrange = 0xFFFF8000;
+
+struct Sample {
+    int x, y;
+    QRgb colour;
+};
+
+struct RenderCase {
+    const char* name;
+    const char* fixture;
+    PictureKind kind;
+    QSize size;
+    std::vector<Sample> samples;
+};
+
+void PrintTo(const RenderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Rendering : public ::testing::TestWithParam<RenderCase> {};
+
+// Each colour within a little of the expected one: edges are antialiased, bitmaps scaled
+// smoothly.
+TEST_P(Rendering, SampledPixels) {
+    const RenderCase& c = GetParam();
+    const auto result = MetafileRenderer().Render(Fixture(c.fixture), c.kind, c.size);
+    ASSERT_EQ(result.outcome, MetafileRenderer::Outcome::Complete);
+    ASSERT_EQ(result.image.size(), c.size);
+    const QImage image = result.image.convertToFormat(QImage::Format_ARGB32);
+    for (const Sample& s : c.samples) {
+        const QRgb got = image.pixel(s.x, s.y);
+        const int d = std::max(
+            {std::abs(qRed(got) - qRed(s.colour)), std::abs(qGreen(got) - qGreen(s.colour)),
+             std::abs(qBlue(got) - qBlue(s.colour)), std::abs(qAlpha(got) - qAlpha(s.colour))});
+        EXPECT_LE(d, 24) << c.name << " at " << s.x << "," << s.y << ": " << std::hex << got
+                         << " for " << s.colour;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, Rendering,
+    ::testing::Values(
+        // The window fills the picture: the left half red, an ellipse on the right, a line
+        // along the bottom drawn with the pen made in the slot the red brush freed.
+        RenderCase{"wmf",
+                   "shapes.wmf",
+                   PictureKind::Wmf,
+                   {200, 100},
+                   {{50, 50, kRed},
+                    {150, 50, kBlue},
+                    {104, 4, kNothing},
+                    {150, 96, kBlack},
+                    {20, 96, kBlack}}},
+        // Stretched to another shape, the window still fills it.
+        RenderCase{"wmf stretched",
+                   "shapes.wmf",
+                   PictureKind::Wmf,
+                   {400, 50},
+                   {{100, 20, kRed}, {300, 20, kBlue}, {205, 3, kNothing}}},
+        // The placeable header's box, filled by a 2 x 2 bitmap (rows stored bottom first).
+        RenderCase{"wmf bitmap",
+                   "placeable.wmf",
+                   PictureKind::Wmf,
+                   {96, 96},
+                   {{10, 10, kRed}, {86, 10, kGreen}, {10, 86, kBlue}, {86, 86, kYellow}}},
+        // The frame fills the picture; a world transform moves the triangle; a path is
+        // stroked over the rectangle.
+        RenderCase{"emf",
+                   "shapes.emf",
+                   PictureKind::Emf,
+                   {192, 96},
+                   {{48, 48, kGreen},
+                    {144, 70, kBlue},
+                    {100, 20, kNothing},
+                    {48, 4, kRed},
+                    {150, 4, kRed}}},
+        RenderCase{"emf halved",
+                   "shapes.emf",
+                   PictureKind::Emf,
+                   {96, 48},
+                   {{24, 24, kGreen}, {72, 35, kBlue}, {50, 10, kNothing}}},
+        // Dual EMF+: the EMF+ records draw, the EMF ones are the stand-in for readers
+        // without EMF+ ...
+        RenderCase{"emf+", "plus.emf", PictureKind::Emf, {192, 96}, {{96, 48, kPurple}}},
+        // ... unless EMF+ holds a record the player does not draw: then EMF shows it whole.
+        RenderCase{"emf+ unknown record",
+                   "plus_unknown.emf",
+                   PictureKind::Emf,
+                   {192, 96},
+                   {{96, 48, kOrange}}},
+        RenderCase{"dib",
+                   "quadrants.dib",
+                   PictureKind::Dib,
+                   {2, 2},
+                   {{0, 0, kRed}, {1, 0, kGreen}, {0, 1, kBlue}, {1, 1, kYellow}}}));
+
+// TEXTOUT puts "Hi" with its top left at (10, 40), in white over the red half.
+TEST(MetafileText, DrawnWhereTheRecordPutsIt) {
+    const QImage image = MetafileRenderer()
+                             .Render(Fixture("shapes.wmf"), PictureKind::Wmf, {200, 100})
+                             .image.convertToFormat(QImage::Format_ARGB32);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const QRgb p = image.pixel(x, y);
+            const bool light = qGreen(p) > 128; // white or nearly: red has no green
+            (x >= 10 && x < 40 && y >= 40 && y < 60 ? inside : outside) += light;
+        }
+    EXPECT_GT(inside, 10);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST(MetafileSizes, WhatThePicturesSayOfThemselves) {
+    EXPECT_EQ(MetafileRenderer::NaturalSize(Fixture("placeable.wmf"), PictureKind::Wmf),
+              QSizeF(96, 96));
+    EXPECT_EQ(MetafileRenderer::NaturalSize(Fixture("shapes.emf"), PictureKind::Emf),
+              QSizeF(192, 96));
+    EXPECT_EQ(MetafileRenderer::NaturalSize(Fixture("quadrants.dib"), PictureKind::Dib),
+              QSizeF(2, 2));
+    // A metafile without the placeable header gives no size: the document must.
+    EXPECT_TRUE(MetafileRenderer::NaturalSize(Fixture("shapes.wmf"), PictureKind::Wmf).isEmpty());
+    DeviceBitmapInfo info;
+    info.width = 4;
+    info.height = 2;
+    EXPECT_EQ(MetafileRenderer::NaturalSize({}, PictureKind::DeviceBitmap, info), QSizeF(4, 2));
+}
+
+// A packed DIB: a BITMAPINFOHEADER, the colour table, the bits.
+QByteArray Dib(int width, int height, int bits, uint32_t compression,
+               const std::vector<uint32_t>& table, const QByteArray& pixels) {
+    QByteArray out(40, '\0');
+    auto put32 = [&](int at, uint32_t v) { qToLittleEndian(v, out.data() + at); };
+    auto put16 = [&](int at, uint16_t v) { qToLittleEndian(v, out.data() + at); };
+    put32(0, 40);
+    put32(4, uint32_t(width));
+    put32(8, uint32_t(height));
+    put16(12, 1);
+    put16(14, uint16_t(bits));
+    put32(16, compression);
+    put32(32, uint32_t(compression == 3 ? 0 : table.size()));
+    for (uint32_t v : table) {
+        char entry[4];
+        qToLittleEndian(v, entry);
+        out.append(entry, 4);
+    }
+    return out + pixels;
+}
+
+struct DibCase {
+    const char* name;
+    QByteArray dib;
+    std::vector<QRgb> topRow; // empty: must not decode
+};
+
+void PrintTo(const DibCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DibLayouts : public ::testing::TestWithParam<DibCase> {};
+
+TEST_P(DibLayouts, TopRowOrRefusal) {
+    const DibCase& c = GetParam();
+    const QImage image = DibDecoder(1 << 20).DecodePacked(c.dib);
+    if (c.topRow.empty()) {
+        EXPECT_TRUE(image.isNull()) << c.name;
+        return;
+    }
+    ASSERT_FALSE(image.isNull()) << c.name;
+    ASSERT_EQ(image.width(), int(c.topRow.size()));
+    for (int x = 0; x < image.width(); ++x)
+        EXPECT_EQ(image.pixel(x, 0), c.topRow[size_t(x)]) << c.name << " x=" << x;
+}
+
+const uint32_t kBlueEntry = 0x0000FF, kRedEntry = 0xFF0000; // colour table: B, G, R, 0
+
+INSTANTIATE_TEST_SUITE_P(
+    Bitmaps, DibLayouts,
+    ::testing::Values(
+        // 3 x 2, 1 bit: rows padded to 4 bytes, the bottom row first.
+        DibCase{"1 bit",
+                Dib(3, 2, 1, 0, {kBlueEntry, kRedEntry},
+                    QByteArray("\x00\x00\x00\x00\xA0\x00\x00\x00", 8)),
+                {0xFFFF0000, 0xFF0000FF, 0xFFFF0000}},
+        DibCase{"4 bit",
+                Dib(2, 1, 4, 0, {kBlueEntry, kRedEntry}, QByteArray("\x10\0\0\0", 4)),
+                {0xFFFF0000, 0xFF0000FF}},
+        // A negative height: the top row first.
+        DibCase{"8 bit top-down",
+                Dib(2, -2, 8, 0, {kBlueEntry, kRedEntry},
+                    QByteArray("\x01\x00\x00\x00\x00\x00\x00\x00", 8)),
+                {0xFFFF0000, 0xFF0000FF}},
+        DibCase{"16 bit 555", Dib(1, 1, 16, 0, {}, QByteArray("\x00\x7C\0\0", 4)), {0xFFFF0000}},
+        DibCase{"32 bit bit fields",
+                Dib(1, 1, 32, 3, {0x000000FF, 0x0000FF00, 0x00FF0000},
+                    QByteArray("\xFF\x00\x00\x00", 4)),
+                {0xFFFF0000}},
+        // RLE8: a run of two index-1 pixels, end of line, end of bitmap.
+        DibCase{"rle8",
+                Dib(2, 1, 8, 1, {kBlueEntry, kRedEntry}, QByteArray("\x02\x01\x00\x00\x00\x01", 6)),
+                {0xFFFF0000, 0xFFFF0000}},
+        DibCase{"bits cut short", Dib(4, 4, 24, 0, {}, QByteArray(20, '\0')), {}},
+        DibCase{"palette cut short", Dib(1, 1, 8, 0, {kBlueEntry}, QByteArray()).left(44), {}},
+        DibCase{
+            "past the pixel limit", Dib(1 << 15, 1 << 15, 1, 0, {0, 0}, QByteArray(16, '\0')), {}},
+        DibCase{"bit count 7", Dib(1, 1, 7, 0, {}, QByteArray(4, '\0')), {}},
+        DibCase{"jpeg inside", Dib(1, 1, 0, 4, {}, QByteArray(4, '\0')), {}}));
+
+TEST(DeviceBitmaps, MonochromeRowsFromTheTop) {
+    DeviceBitmapInfo info;
+    info.width = 4;
+    info.height = 2;
+    info.widthBytes = 2;
+    const auto result = MetafileRenderer().Render(QByteArray("\xA0\x00\x50\x00", 4),
+                                                  PictureKind::DeviceBitmap, {4, 2}, info);
+    ASSERT_EQ(result.outcome, MetafileRenderer::Outcome::Complete);
+    const QImage& image = result.image;
+    EXPECT_EQ(image.pixel(0, 0), 0xFFFFFFFF);
+    EXPECT_EQ(image.pixel(1, 0), 0xFF000000);
+    EXPECT_EQ(image.pixel(1, 1), 0xFFFFFFFF);
+    info.widthBytes = 1; // one byte holds a row of four one-bit pixels
+    EXPECT_EQ(MetafileRenderer()
+                  .Render(QByteArray(2, '\0'), PictureKind::DeviceBitmap, {4, 2}, info)
+                  .outcome,
+              MetafileRenderer::Outcome::Complete);
+    info.bitsPerPixel = 8; // no palette to read it with
+    EXPECT_EQ(MetafileRenderer()
+                  .Render(QByteArray(8, '\0'), PictureKind::DeviceBitmap, {4, 2}, info)
+                  .outcome,
+              MetafileRenderer::Outcome::Failed);
+}
+
+// Every prefix of every fixture, and each with its record sizes and counts made hostile,
+// renders or is refused: nothing reads past the bytes or runs away.
+TEST(HostileInput, CutAndCorruptedFixturesStayInBounds) {
+    const MetafileRenderer renderer;
+    for (const char* name : {"shapes.wmf", "placeable.wmf", "shapes.emf", "plus.emf"}) {
+        const QByteArray whole = Fixture(name);
+        const PictureKind kind =
+            QByteArray(name).endsWith(".wmf") ? PictureKind::Wmf : PictureKind::Emf;
+        for (qsizetype n = 0; n < whole.size(); ++n)
+            renderer.Render(whole.left(n), kind, {64, 32});
+        for (qsizetype at = 0; at + 4 <= whole.size(); at += 2) {
+            for (uint32_t v : {0xFFFFFFFFu, 0x80000000u, 0x7FFFFFFFu, 0x00010000u}) {
+                QByteArray bad = whole;
+                qToLittleEndian(v, bad.data() + at);
+                renderer.Render(bad, kind, {64, 32});
+            }
+        }
+    }
+}
+
+// A metafile that loops over many records: the record limit ends it, with what was drawn.
+TEST(Limits, RecordsPixelsAndSize) {
+    QByteArray wmf = Fixture("shapes.wmf");
+    const QByteArray rectangle("\x07\x00\x00\x00\x1B\x04\x64\x00\x64\x00\x00\x00\x00\x00", 14);
+    QByteArray many = wmf.left(wmf.size() - 6); // without META_EOF
+    for (int i = 0; i < 5000; ++i)
+        many += rectangle;
+    MetafileLimits limits;
+    limits.maxRecords = 1000;
+    const auto stopped = MetafileRenderer(limits).Render(many, PictureKind::Wmf, {200, 100});
+    EXPECT_EQ(stopped.outcome, MetafileRenderer::Outcome::Stopped);
+    EXPECT_FALSE(stopped.image.isNull());
+
+    limits = MetafileLimits{};
+    limits.maxPixels = 100 * 100;
+    EXPECT_EQ(MetafileRenderer(limits).Render(wmf, PictureKind::Wmf, {101, 100}).outcome,
+              MetafileRenderer::Outcome::Failed);
+    EXPECT_EQ(MetafileRenderer(limits).Render(wmf, PictureKind::Wmf, {100, 100}).outcome,
+              MetafileRenderer::Outcome::Complete);
+    EXPECT_EQ(MetafileRenderer().Render(wmf, PictureKind::Wmf, {0, 10}).outcome,
+              MetafileRenderer::Outcome::Failed);
+    // A polygon whose thousands of points zigzag across the whole picture would take the
+    // rasteriser seconds: it is left unfilled. Its first few points, filled, show the same
+    // records draw otherwise.
+    auto zigzag = [&](int points) {
+        // The header, the mapping, the red brush and the null pen made and selected.
+        const QByteArray records = wmf.left(18 + 8 + 10 + 10 + 14 + 16 + 8 + 8);
+        QByteArray polygon;
+        auto put16 = [&](int v) {
+            char b[2];
+            qToLittleEndian(int16_t(v), b);
+            polygon.append(b, 2);
+        };
+        put16(points);
+        for (int i = 0; i < points; ++i) {
+            put16(i % 2 ? 200 : i * 200 / points);
+            put16(i % 2 ? i * 100 / points : 0);
+        }
+        QByteArray record(4, '\0');
+        qToLittleEndian(uint32_t(3 + polygon.size() / 2), record.data());
+        record += QByteArray("\x24\x03", 2) + polygon;
+        return records + record + QByteArray("\x03\x00\x00\x00\x00\x00", 6);
+    };
+    for (auto [points, filled] : {std::pair{16000, false}, std::pair{6, true}}) {
+        const QImage image = MetafileRenderer()
+                                 .Render(zigzag(points), PictureKind::Wmf, {200, 100})
+                                 .image.convertToFormat(QImage::Format_ARGB32);
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                red += image.pixel(x, y) == kRed;
+        EXPECT_EQ(red > 100, filled) << points << " points, " << red << " red";
+    }
+
+    // Not what it claims to be.
+    EXPECT_EQ(MetafileRenderer().Render(wmf, PictureKind::Emf, {10, 10}).outcome,
+              MetafileRenderer::Outcome::Failed);
+}
+
+} // namespace
