@@ -30,4 +30,7 @@ inline constexpr QRect SpeedButton1{581, 2, 60, 18};
 inline constexpr const char16_t* SpeedButton1Caption = u"Закрыть";
 inline constexpr const char16_t* SpeedButton1FontFamily = u"MS Sans Serif";
 inline constexpr int SpeedButton1FontPoints = 8;
+
+// Hidden until asked for; over the strip's right part, just left of the close button.
+inline constexpr QRect FindField1{337, 2, 240, 18};
 } // namespace Form1Layout

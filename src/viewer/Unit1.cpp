@@ -58,6 +58,10 @@ TForm1::TForm1() : TForm(TBorderStyle::None, L::ClientSize) {
     SpeedButton1->setFont(MakeFont(LayoutText(L::SpeedButton1FontFamily), L::SpeedButton1FontPoints,
                                    FontStyle::Underline));
 
+    FindField1 = new FindField(Panel1, RichEdit1);
+    FindField1->setObjectName(QStringLiteral("FindField1"));
+    FindField1->setGeometry(L::FindField1);
+
     SetActiveControl(RichEdit1);
 
     connect(Label1, &TLabel::MouseDown, this,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/FindField.h"
 #include "toolkit/MouseTypes.h"
 #include "toolkit/TForm.h"
 #include "toolkit/TLabel.h"
@@ -10,7 +11,8 @@
 #include <cstdint>
 
 // The document viewer: a borderless window with a title strip, by which it is dragged,
-// a close button in the strip and a read-only text area below.
+// a close button in the strip and a read-only text area below. The text zooms, and a find
+// field opens over the strip on request.
 class TForm1 : public TForm {
     Q_OBJECT
 public:
@@ -20,6 +22,7 @@ public:
     TLabel* Label1;
     TRichEdit* RichEdit1;
     TSpeedButton* SpeedButton1;
+    FindField* FindField1;
 
     void Label1MouseUp(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void Label1MouseMove(QObject* Sender, TShiftState Shift, int X, int Y);

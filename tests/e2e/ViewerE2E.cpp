@@ -105,3 +105,79 @@ TEST_F(Viewer, BlocksTheMainWindowWhileShown) {
         << "the click on the blocked list changed the selection";
     CloseAndExpectExit(main);
 }
+
+namespace {
+// Fusion's selection colour, in which the current match is drawn.
+bool IsSelectionBlue(QRgb c) {
+    return qBlue(c) > 150 && qBlue(c) > qRed(c) + 80;
+}
+QRect SelectionBox(const QImage& shot, const QRect& rect) {
+    QRect box;
+    const QRect r = rect.intersected(shot.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (IsSelectionBlue(shot.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+} // namespace
+
+TEST_F(Viewer, ZoomsByCtrlWheelAndFindsAWordAsItIsTyped) {
+    E2E_REQUIRE_FEATURE(LABDESK_E2E_VIEWER, "the document viewer");
+    const std::string main = startAndWait();
+    ASSERT_FALSE(main.empty());
+    const std::string id = openTheory(main, "viewer-opened");
+    ASSERT_FALSE(id.empty());
+    const Geometry g = X().WindowGeometry(id);
+    const QRect text(g.x + 1, g.y + 23, 641, 341);
+    const QRect field(g.x + 337, g.y + 2, 240, 18);
+    const QImage before = Shot("before-zoom");
+    const QRect ink = InkBox(before, text, 100);
+    ASSERT_GT(ink.height(), 5);
+    EXPECT_GT(DarkestIn(before, field), 200) << "no find field before Ctrl+F";
+
+    // Four notches with Ctrl held: 150 %.
+    ASSERT_TRUE(Focus(id));
+    X().MoveMouse(text.center().x(), text.center().y());
+    X().XChecked({"xdotool", "keydown", "ctrl", "click", "--repeat", "4", "--delay", "40", "4",
+                  "keyup", "ctrl"});
+    const std::string probe = caseDir_ + "/.zoom.png";
+    // Waits for what the screen must come to show; on timeout records why and fails.
+    auto waitScreen = [&](const std::string& label, auto shows) {
+        if (WaitFor([&] { return shows(X().Screenshot(probe)); }))
+            return true;
+        Diagnose("timeout-" + label);
+        return false;
+    };
+    EXPECT_TRUE(waitScreen("text-not-zoomed", [&](const QImage& s) {
+        return InkBox(s, text, 100).height() * 10 >= ink.height() * 14;
+    })) << "the text did not grow";
+    Shot("zoomed");
+
+    // Ctrl+F, then the word letter by letter: the match grows to the whole word.
+    ASSERT_TRUE(KeyTo(id, "ctrl+f"));
+    EXPECT_TRUE(waitScreen("no-find-field", [&](const QImage& s) {
+        return DarkestIn(s, field) < 100;
+    })) << "no find field after Ctrl+F";
+    for (const char* letter : {"p", "l", "a", "i", "n"})
+        ASSERT_TRUE(KeyTo(id, letter));
+    QRect found;
+    EXPECT_TRUE(waitScreen("word-not-marked",
+                           [&](const QImage& s) {
+                               found = SelectionBox(s, text);
+                               return found.width() >= 40;
+                           }))
+        << "the typed word is not marked in the selection colour (box " << found.width() << " x "
+        << found.height() << ")";
+    Shot("found");
+
+    ASSERT_TRUE(KeyTo(id, "Escape"));
+    EXPECT_TRUE(waitScreen("find-field-stayed", [&](const QImage& s) {
+        return DarkestIn(s, field) > 200;
+    })) << "Escape did not close the find field";
+    EXPECT_TRUE(staysOpen(id)) << "Escape closed the viewer";
+    std::remove(probe.c_str());
+    ASSERT_TRUE(KeyTo(id, "alt+F4"));
+    ASSERT_TRUE(WaitGone(id));
+    CloseAndExpectExit(main);
+}

@@ -29,3 +29,6 @@ foreach(size 1024x768 800x600 640x480)
   set_tests_properties(viewer_centring_${size} PROPERTIES LABELS widgets
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${config}")
 endforeach()
+labdesk_test(viewer_reading_test widgets
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ViewerReadingTest.cpp ${viewer_support}
+  LIBS ${viewer_libs})

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTextDocument>
+#include <QTimer>
+#include <vector>
+
+// Finds every occurrence of a text in a document, without regard to letter case (Unicode
+// case folding, Cyrillic included), in slices of a few milliseconds run from the event loop,
+// so that even a document of many megabytes never holds the window up. Matches lie within
+// one paragraph and do not overlap; they are found in document order.
+class DocumentSearch : public QObject {
+    Q_OBJECT
+public:
+    explicit DocumentSearch(QObject* parent);
+
+    // Drops the previous search and starts one for needle (an empty needle finds nothing
+    // and is finished at once). The document must stay alive until Stop() or the next Start().
+    void Start(const QTextDocument* document, const QString& needle);
+    void Stop();
+    // Runs the rest of the search at once (tests and benchmarks).
+    void RunToEnd();
+
+    bool IsFinished() const { return finished_; }
+    const QString& Needle() const { return needle_; }
+    const QTextDocument* Document() const { return document_; }
+    // The document positions where the matches found so far start; each is Needle().size()
+    // characters long.
+    const std::vector<int>& Matches() const { return matches_; }
+    // The index of the first match found so far that starts at or after position, or -1.
+    int FirstAtOrAfter(int position) const;
+
+    // The longest a slice runs before it yields to the event loop.
+    static constexpr int kSliceMilliseconds = 15;
+
+signals:
+    // After each slice that found a match, and once at the end.
+    void Progressed();
+
+private:
+    void RunSlice(int milliseconds);
+
+    QPointer<const QTextDocument> document_;
+    QString needle_;
+    std::vector<int> matches_;
+    int next_ = 0; // the position of the next paragraph to search
+    bool finished_ = true;
+    QTimer timer_;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "toolkit/DocumentSearch.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QShortcut;
+class TRichEdit;
+
+// A find field for a text area, hidden until asked for. Ctrl+F anywhere in the window opens
+// it (so does F3 before anything was searched); typing finds as one types, without regard to
+// case, highlights every match in view and the current one in the selection colour, and
+// shows "n из m" or "Нет совпадений". Enter and F3 go to the next match, Shift+Enter and
+// Shift+F3 to the previous one, wrapping at the ends. Escape, wherever the focus is in the
+// window, closes it, leaves the current match selected and gives the focus back to the text. A new
+// document closes it too.
+class FindField : public QWidget {
+    Q_OBJECT
+public:
+    FindField(QWidget* parent, TRichEdit* text);
+
+    void Open();
+    void Close();
+    void FindNext();
+    void FindPrevious();
+
+    bool IsOpen() const { return !isHidden(); }
+    QLineEdit* Edit() const { return edit_; }
+    // What the field says about the matches.
+    QString Status() const;
+    const DocumentSearch& Search() const { return search_; }
+    // The index of the current match among Search().Matches(), or -1.
+    int Current() const { return current_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Pending { None, Next, Last };
+
+    void Restart();
+    void Progressed();
+    void Move(int direction);
+    void SetCurrent(int index);
+    void ShowStatus();
+    void Highlight();
+    void DocumentReplaced();
+
+    TRichEdit* text_;
+    QLineEdit* edit_;
+    QLabel* status_;
+    QShortcut* escape_;
+    DocumentSearch search_;
+    int current_ = -1;
+    // Where the first match is looked for: the current match, or the top of the text.
+    int anchor_ = 0;
+    // A move asked for past the matches found so far, made when they are found.
+    Pending pending_ = Pending::None;
+};

@@ -1,0 +1,523 @@
+// Reading comfort in the viewer: zoom in steps (keys and Ctrl+wheel) that scales every part
+// of the document and keeps the place in view, and the find field over the title strip.
+
+#include "ViewerSupport.h"
+
+#include "toolkit/Font.h"
+#include "toolkit/TRichEdit.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace ViewerTest;
+
+namespace {
+
+class Reading : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InstallFontSubstitutions();
+        Unit1::Dragging = false;
+        form_ = std::make_unique<TForm1>();
+        Form1 = form_.get();
+        Form1->show();
+        Form1->move(100, 100);
+        Form1->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+        Form1->RichEdit1->setFocus();
+    }
+    void TearDown() override {
+        Form1 = nullptr;
+        form_.reset();
+    }
+    void load(const QByteArray& bytes) {
+        const QString path = dir_.filePath(QStringLiteral("doc%1.thr").arg(++files_));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        Form1->RichEdit1->LoadFromFile(path);
+        QCoreApplication::processEvents();
+    }
+    // Keys go to whatever has the focus, through the window's shortcuts, as typed.
+    static void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : Form1;
+        QTest::keyClick(target, k, modifiers);
+    }
+    static void wheel(int delta, Qt::KeyboardModifiers modifiers) {
+        QWidget* viewport = Form1->RichEdit1->viewport();
+        const QPointF at(50, 50);
+        QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
+    }
+    static int zoom() { return Form1->RichEdit1->ZoomPercent(); }
+    static FindField* field() { return Form1->FindField1; }
+    // Opens the field, types the needle and waits for the whole search.
+    static void find(const QString& needle) {
+        key(Qt::Key_F, Qt::ControlModifier);
+        ASSERT_TRUE(field()->IsOpen());
+        field()->Edit()->clear();
+        type(needle);
+        ASSERT_TRUE(QTest::qWaitFor([] { return field()->Search().IsFinished(); }, 10000));
+    }
+    // Types text as a keyboard would, letter by letter (Cyrillic included).
+    static void type(const QString& text) {
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field()->Edit(), &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field()->Edit(), &release);
+        }
+    }
+    static int selectionStart() { return Form1->RichEdit1->textCursor().selectionStart(); }
+
+    QTemporaryDir dir_;
+    int files_ = 0;
+    std::unique_ptr<TForm1> form_;
+};
+
+QByteArray manyLines(int count) {
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += "Line " + QByteArray::number(i) + "\r\n";
+    return text;
+}
+
+// Russian text as the course's files hold it.
+QByteArray Cp1251(const char* utf8) {
+    QByteArray bytes;
+    for (QChar c : QString::fromUtf8(utf8)) {
+        const ushort u = c.unicode();
+        if (u == 0x401)
+            bytes += char(0xA8);
+        else if (u == 0x451)
+            bytes += char(0xB8);
+        else if (u >= 0x410 && u <= 0x44F)
+            bytes += char(u - 0x410 + 0xC0);
+        else
+            bytes += char(u);
+    }
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(Reading, ZoomGoesInStepsByKeysAndCtrlWheelWithinItsBounds) {
+    load("Some text");
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int from, to;
+    };
+    const std::vector<Case> cases{
+        {"Ctrl+Plus", [] { key(Qt::Key_Plus, Qt::ControlModifier); }, 100, 110},
+        {"Ctrl+=", [] { key(Qt::Key_Equal, Qt::ControlModifier); }, 100, 110},
+        {"Ctrl+Minus", [] { key(Qt::Key_Minus, Qt::ControlModifier); }, 100, 90},
+        {"Ctrl+keypad plus", [] { key(Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier); },
+         100, 110},
+        {"Ctrl+0", [] { key(Qt::Key_0, Qt::ControlModifier); }, 250, 100},
+        {"Ctrl+Plus at the top", [] { key(Qt::Key_Plus, Qt::ControlModifier); }, 400, 400},
+        {"Ctrl+Minus at the bottom", [] { key(Qt::Key_Minus, Qt::ControlModifier); }, 50, 50},
+        {"a notch of Ctrl+wheel up", [] { wheel(120, Qt::ControlModifier); }, 100, 110},
+        {"two notches down", [] { wheel(-240, Qt::ControlModifier); }, 100, 80},
+        {"two half notches",
+         [] {
+             wheel(60, Qt::ControlModifier);
+             wheel(60, Qt::ControlModifier);
+         },
+         100, 110},
+        {"a half notch", [] { wheel(60, Qt::ControlModifier); }, 100, 100},
+        {"the wheel without Ctrl", [] { wheel(120, Qt::NoModifier); }, 100, 100},
+        {"Ctrl+Plus in the find field",
+         [] {
+             key(Qt::Key_F, Qt::ControlModifier);
+             key(Qt::Key_Plus, Qt::ControlModifier);
+             key(Qt::Key_Escape);
+         },
+         100, 110},
+    };
+    for (const Case& c : cases) {
+        Form1->RichEdit1->SetZoomPercent(100);
+        Form1->RichEdit1->SetZoomPercent(c.from);
+        wheel(0, Qt::NoModifier); // a wheel turn without Ctrl drops a half notch left over
+        c.act();
+        EXPECT_EQ(zoom(), c.to) << c.what;
+    }
+    // Eight steps from 100 reach 400; seven from 100 reach 50.
+    Form1->RichEdit1->SetZoomPercent(100);
+    for (int i = 0; i < 8; ++i)
+        key(Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(zoom(), 400);
+}
+
+TEST_F(Reading, EveryPartOfTheDocumentScalesAndComesBackExactly) {
+    // Text in pixels, an indented paragraph, a table of fixed column widths with padded
+    // cells, and a picture of a given size.
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const QByteArray rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24"
+        "\\pard\\li720\\fi360\\sa150 Indented text\\par"
+        "\\trowd\\trgaph108\\cellx1500\\cellx3000\\pard\\intbl A\\cell B\\cell\\row"
+        "\\pard{\\pict\\pngblip\\picwgoal1500\\pichgoal750 " +
+        png.toHex() + "}\\par}";
+    load(rtf);
+    QTextDocument* doc = Form1->RichEdit1->document();
+
+    struct Measures {
+        int fontPixels;
+        double leftMargin, textIndent, bottomMargin, columnWidth, cellPadding, imageWidth,
+            imageHeight, documentMargin;
+    };
+    auto measure = [doc] {
+        Measures m{};
+        const QTextBlock first = doc->begin();
+        m.fontPixels =
+            first.begin().fragment().charFormat().intProperty(QTextFormat::FontPixelSize);
+        m.leftMargin = first.blockFormat().leftMargin();
+        m.textIndent = first.blockFormat().textIndent();
+        m.bottomMargin = first.blockFormat().bottomMargin();
+        for (QTextFrame* frame : doc->rootFrame()->childFrames())
+            if (auto* table = qobject_cast<QTextTable*>(frame)) {
+                m.columnWidth = table->format().columnWidthConstraints().value(0).rawValue();
+                m.cellPadding = table->cellAt(0, 0).format().toTableCellFormat().leftPadding();
+            }
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat()) {
+                    m.imageWidth = it.fragment().charFormat().toImageFormat().width();
+                    m.imageHeight = it.fragment().charFormat().toImageFormat().height();
+                }
+        m.documentMargin = doc->rootFrame()->frameFormat().leftMargin();
+        return m;
+    };
+    const Measures loaded = measure();
+    ASSERT_EQ(loaded.fontPixels, 16);
+    ASSERT_GT(loaded.leftMargin, 0);
+    ASSERT_GT(loaded.columnWidth, 0);
+    ASSERT_GT(loaded.cellPadding, 0);
+    ASSERT_EQ(loaded.imageWidth, 100);
+    const QSizeF loadedSize = doc->size();
+
+    for (int percent : {200, 50}) {
+        Form1->RichEdit1->SetZoomPercent(percent);
+        const double s = percent / 100.0;
+        const Measures m = measure();
+        EXPECT_EQ(m.fontPixels, qRound(16 * s)) << percent;
+        EXPECT_DOUBLE_EQ(m.leftMargin, loaded.leftMargin * s) << percent;
+        EXPECT_DOUBLE_EQ(m.textIndent, loaded.textIndent * s) << percent;
+        EXPECT_DOUBLE_EQ(m.bottomMargin, loaded.bottomMargin * s) << percent;
+        EXPECT_DOUBLE_EQ(m.columnWidth, loaded.columnWidth * s) << percent;
+        EXPECT_DOUBLE_EQ(m.cellPadding, loaded.cellPadding * s) << percent;
+        EXPECT_DOUBLE_EQ(m.imageWidth, loaded.imageWidth * s) << percent;
+        EXPECT_DOUBLE_EQ(m.imageHeight, loaded.imageHeight * s) << percent;
+        EXPECT_DOUBLE_EQ(m.documentMargin, loaded.documentMargin * s) << percent;
+        EXPECT_NEAR(doc->size().height() / loadedSize.height(), s, 0.25 * s) << percent;
+    }
+    key(Qt::Key_0, Qt::ControlModifier);
+    const Measures back = measure();
+    EXPECT_EQ(back.fontPixels, loaded.fontPixels);
+    EXPECT_EQ(back.leftMargin, loaded.leftMargin);
+    EXPECT_EQ(back.columnWidth, loaded.columnWidth);
+    EXPECT_EQ(back.imageWidth, loaded.imageWidth);
+    EXPECT_EQ(back.documentMargin, loaded.documentMargin);
+    EXPECT_EQ(doc->size(), loadedSize);
+}
+
+TEST_F(Reading, TheZoomHoldsForLaterDocumentsAndShowings) {
+    load("Plain text");
+    auto fontPixels = [] {
+        return Form1->RichEdit1->document()->begin().begin().fragment().charFormat().intProperty(
+            QTextFormat::FontPixelSize);
+    };
+    ASSERT_EQ(fontPixels(), 11);
+    key(Qt::Key_Plus, Qt::ControlModifier);
+    key(Qt::Key_Plus, Qt::ControlModifier);
+    ASSERT_EQ(zoom(), 125);
+    EXPECT_EQ(fontPixels(), 14); // 13.75
+    Form1->hide();
+    load("Another document");
+    Form1->show();
+    EXPECT_EQ(zoom(), 125);
+    EXPECT_EQ(fontPixels(), 14);
+}
+
+TEST_F(Reading, TheLineAtTheTopStaysThereWhileTheZoomChanges) {
+    load(manyLines(3000));
+    TRichEdit* edit = Form1->RichEdit1;
+    QScrollBar* bar = edit->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    QTextDocument* doc = edit->document();
+    const int line = doc->findBlock(edit->PositionAtTop()).blockNumber();
+    ASSERT_GT(line, 100);
+    for (int percent : {400, 50, 90, 100}) {
+        edit->SetZoomPercent(percent);
+        EXPECT_EQ(doc->findBlock(edit->PositionAtTop()).blockNumber(), line) << percent;
+    }
+    // A selection low in the view (a found match) stays in view too.
+    QTextCursor selected(doc->findBlockByNumber(line + 15));
+    selected.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    edit->setTextCursor(selected);
+    ASSERT_TRUE(edit->viewport()->rect().contains(edit->cursorRect()));
+    edit->SetZoomPercent(400);
+    EXPECT_TRUE(edit->viewport()->rect().contains(edit->cursorRect()));
+    EXPECT_EQ(edit->textCursor().selectedText(), QStringLiteral("Line %1").arg(line + 15));
+}
+
+TEST_F(Reading, FindCountsMatchesWithoutRegardToCase) {
+    struct Case {
+        const char* needle;
+        int count;
+        const char* status;
+        const char* first; // the text of the first match, as the document has it
+    };
+    const Case cases[] = {
+        {"массив", 3, "1 из 3", "Массив"},       {"МАССИВ", 3, "1 из 3", "Массив"},
+        {"ёлка", 3, "1 из 3", "Ёлка"},           {"TABLE", 2, "1 из 2", "Table"},
+        {"в, м", 1, "1 из 1", "в, М"},           {"ив", 3, "1 из 3", "ив"},
+        {"постр", 0, "Нет совпадений", ""}, // across a line break
+        {"нет такого", 0, "Нет совпадений", ""},
+    };
+    load(Cp1251("Массив, МАССИВ и массив. Ёлка ёлка ЁЛКА. Table tAbLe\r\nпо\r\nстрокам"));
+    for (const Case& c : cases) {
+        Form1->RichEdit1->moveCursor(QTextCursor::Start);
+        field()->Close();
+        find(QString::fromUtf8(c.needle));
+        EXPECT_EQ(int(field()->Search().Matches().size()), c.count) << c.needle;
+        EXPECT_EQ(field()->Status(), QString::fromUtf8(c.status)) << c.needle;
+        if (c.count > 0) {
+            EXPECT_EQ(Form1->RichEdit1->textCursor().selectedText(), QString::fromUtf8(c.first))
+                << c.needle;
+        }
+    }
+    // An emptied field says nothing.
+    field()->Edit()->clear();
+    EXPECT_EQ(field()->Status(), QString());
+}
+
+TEST_F(Reading, FindsInTableCellsAndPlainTextOfManyLines) {
+    load("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Arial;}}\\f0 before\\par"
+         "\\trowd\\cellx1500\\cellx3000 one\\cell needle\\cell\\row"
+         "\\pard needle after\\par}");
+    find(QStringLiteral("needle"));
+    ASSERT_EQ(field()->Search().Matches().size(), 2u);
+    EXPECT_EQ(Form1->RichEdit1->textCursor().selectedText(), QStringLiteral("needle"));
+
+    // Past 100 000 lines a paragraph holds several lines: matches keep their positions.
+    QByteArray text = manyLines(120000);
+    text += "needle at the end";
+    load(text);
+    find(QStringLiteral("needle"));
+    ASSERT_EQ(field()->Search().Matches().size(), 1u);
+    EXPECT_EQ(Form1->RichEdit1->textCursor().selectedText(), QStringLiteral("needle"));
+    find(QStringLiteral("line 119999"));
+    ASSERT_EQ(field()->Search().Matches().size(), 1u);
+    EXPECT_EQ(Form1->RichEdit1->textCursor().selectedText(), QStringLiteral("Line 119999"));
+    find(QStringLiteral("line 1"));
+    EXPECT_EQ(field()->Search().Matches().size(), 1u + 10 + 100 + 1000 + 10000 + 20000);
+}
+
+TEST_F(Reading, EnterAndF3StepThroughTheMatchesAndWrap) {
+    load("ab ab xx ab");
+    find(QStringLiteral("ab"));
+    ASSERT_EQ(field()->Status(), QStringLiteral("1 из 3"));
+    EXPECT_EQ(selectionStart(), 0);
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int current; // 1-based, as shown
+        int position;
+    };
+    const Step steps[] = {
+        {Qt::Key_Return, Qt::NoModifier, 2, 3},    {Qt::Key_Enter, Qt::NoModifier, 3, 9},
+        {Qt::Key_Return, Qt::NoModifier, 1, 0},    {Qt::Key_Return, Qt::ShiftModifier, 3, 9},
+        {Qt::Key_Return, Qt::ShiftModifier, 2, 3}, {Qt::Key_F3, Qt::NoModifier, 3, 9},
+        {Qt::Key_F3, Qt::NoModifier, 1, 0},        {Qt::Key_F3, Qt::ShiftModifier, 3, 9},
+        {Qt::Key_F3, Qt::ShiftModifier, 2, 3},
+    };
+    for (const Step& s : steps) {
+        key(s.key, s.modifiers);
+        EXPECT_EQ(field()->Status(), QStringLiteral("%1 из 3").arg(s.current));
+        EXPECT_EQ(selectionStart(), s.position);
+        EXPECT_TRUE(field()->Edit()->hasFocus());
+    }
+    // Typing on from the current match keeps it when it still matches.
+    QTest::keyClick(field()->Edit(), Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([] { return field()->Search().IsFinished(); }));
+    EXPECT_EQ(field()->Status(), QStringLiteral("2 из 2"));
+    EXPECT_EQ(selectionStart(), 3);
+}
+
+TEST_F(Reading, EveryMatchInViewIsMarkedAndTheCurrentOneInTheSelectionColour) {
+    load("word and word and word");
+    find(QStringLiteral("WORD"));
+    key(Qt::Key_Return);
+    const QList<QTextEdit::ExtraSelection> marks = Form1->RichEdit1->extraSelections();
+    ASSERT_EQ(marks.size(), 3);
+    const QColor highlight =
+        Form1->RichEdit1->palette().color(QPalette::Active, QPalette::Highlight);
+    int current = 0;
+    for (const QTextEdit::ExtraSelection& mark : marks) {
+        EXPECT_EQ(mark.cursor.selectedText(), QStringLiteral("word"));
+        if (mark.format.background().color() == highlight) {
+            ++current;
+            EXPECT_EQ(mark.cursor.selectionStart(), 9);
+        }
+    }
+    EXPECT_EQ(current, 1);
+    // Drawn: the current match shows the selection colour although the text has no focus.
+    const QImage shot = Form1->RichEdit1->viewport()->grab().toImage();
+    bool found = false;
+    for (int y = 0; y < 30 && !found; ++y)
+        for (int x = 0; x < 200 && !found; ++x)
+            found = QColor(shot.pixel(x, y)) == highlight;
+    EXPECT_TRUE(found);
+}
+
+TEST_F(Reading, EscapeClosesTheFieldAndOtherwiseDoesNothing) {
+    load("one two three two");
+    // F3 before anything was searched opens the field.
+    key(Qt::Key_F3);
+    ASSERT_TRUE(field()->IsOpen());
+    EXPECT_TRUE(field()->Edit()->hasFocus());
+    type(QStringLiteral("two"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return field()->Search().IsFinished(); }));
+    key(Qt::Key_Return);
+    Form1->RichEdit1->setFocus(); // as a click in the text would
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(field()->IsOpen());
+    EXPECT_TRUE(Form1->RichEdit1->hasFocus());
+    EXPECT_TRUE(Form1->RichEdit1->extraSelections().isEmpty());
+    EXPECT_EQ(selectionStart(), 14) << "the current match stays selected";
+    // With no field open Escape does nothing.
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(Form1->isVisible());
+    EXPECT_TRUE(Form1->RichEdit1->hasFocus());
+    EXPECT_EQ(selectionStart(), 14);
+    // F3 now reopens the field on the same search and goes on.
+    key(Qt::Key_F3);
+    EXPECT_TRUE(field()->IsOpen());
+    EXPECT_EQ(field()->Status(), QStringLiteral("1 из 2"));
+    EXPECT_EQ(selectionStart(), 4);
+}
+
+TEST_F(Reading, ANewDocumentClosesTheFieldAndF3SearchesIt) {
+    load("alpha beta");
+    find(QStringLiteral("beta"));
+    ASSERT_EQ(field()->Search().Matches().size(), 1u);
+    load("beta gamma beta beta");
+    EXPECT_FALSE(field()->IsOpen());
+    EXPECT_TRUE(Form1->RichEdit1->extraSelections().isEmpty());
+    key(Qt::Key_F3);
+    ASSERT_TRUE(QTest::qWaitFor([] { return field()->Search().IsFinished(); }));
+    EXPECT_EQ(field()->Edit()->text(), QStringLiteral("beta"));
+    EXPECT_EQ(field()->Status(), QStringLiteral("1 из 3"));
+    EXPECT_EQ(selectionStart(), 0);
+}
+
+TEST_F(Reading, TheFieldSitsLeftOfTheCloseButtonAndTheStripStillDrags) {
+    EXPECT_FALSE(field()->isVisible());
+    EXPECT_EQ(Form1->childAt(400, 10), Form1->Label1) << "a closed field takes no mouse";
+    key(Qt::Key_F, Qt::ControlModifier);
+    const QRect r = field()->geometry();
+    EXPECT_EQ(r.right() < Form1->SpeedButton1->geometry().left(), true);
+    EXPECT_GT(r.left(), Form1->Label1->geometry().center().x());
+    EXPECT_TRUE(Form1->Label1->geometry().contains(r));
+    EXPECT_TRUE(field()->isAncestorOf(Form1->childAt(r.center())));
+
+    Mouse mouse(Form1);
+    const QPoint start = Form1->geometry().topLeft();
+    QPoint p = start + QPoint(100, 10);
+    mouse.Press(Qt::LeftButton, p);
+    mouse.Move(p + QPoint(30, 20));
+    mouse.Release(Qt::LeftButton, p + QPoint(30, 20));
+    EXPECT_EQ(Form1->geometry().topLeft(), start + QPoint(30, 20));
+
+    const QPoint moved = Form1->geometry().topLeft();
+    p = moved + r.center();
+    mouse.Press(Qt::LeftButton, p);
+    mouse.Move(p + QPoint(30, 20));
+    mouse.Release(Qt::LeftButton, p + QPoint(30, 20));
+    EXPECT_EQ(Form1->geometry().topLeft(), moved) << "a press in the field drags nothing";
+}
+
+namespace {
+
+// Every format of a document in document order: each paragraph's, its separator's and each
+// piece of its text's, then every frame's; the values kept by the zoom left out.
+struct FormatsOf {
+    std::vector<QMap<int, QVariant>> all;
+    std::vector<int> pixelSizes; // of the text pieces that have one
+    std::vector<double> leftMargins;
+
+    explicit FormatsOf(const QTextDocument& doc) {
+        auto keep = [this](const QTextFormat& format) {
+            QMap<int, QVariant> properties = format.properties();
+            for (auto it = properties.begin(); it != properties.end();)
+                it = it.key() >= QTextFormat::UserProperty ? properties.erase(it) : std::next(it);
+            all.push_back(properties);
+        };
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+            keep(b.blockFormat());
+            keep(b.charFormat());
+            leftMargins.push_back(b.blockFormat().leftMargin());
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                keep(it.fragment().charFormat());
+                if (it.fragment().charFormat().hasProperty(QTextFormat::FontPixelSize))
+                    pixelSizes.push_back(
+                        it.fragment().charFormat().intProperty(QTextFormat::FontPixelSize));
+            }
+        }
+        std::function<void(QTextFrame*)> frames = [&](QTextFrame* frame) {
+            keep(frame->frameFormat());
+            for (QTextFrame* child : frame->childFrames())
+                frames(child);
+        };
+        frames(doc.rootFrame());
+    }
+};
+
+} // namespace
+
+// Runs of paragraphs are scaled together: no paragraph, table cell or piece of text may take
+// a neighbour's format, at any scale or back at 100 %.
+TEST_F(Reading, EachFormatOfTheFixturesScalesInItsOwnPlace) {
+    for (const char* name : {"word_table.rtf", "wordpad_russian.rtf", "lists_unicode.rtf",
+                             "pictures.rtf", "fields_objects.rtf"}) {
+        QFile file(QStringLiteral(LABDESK_TEST_DATA "/rtf/") + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        load(file.readAll());
+        QTextDocument* doc = Form1->RichEdit1->document();
+        const FormatsOf loaded(*doc);
+        Form1->RichEdit1->SetZoomPercent(200);
+        const FormatsOf zoomed(*doc);
+        ASSERT_EQ(zoomed.pixelSizes.size(), loaded.pixelSizes.size()) << name;
+        for (size_t i = 0; i < loaded.pixelSizes.size(); ++i)
+            EXPECT_EQ(zoomed.pixelSizes[i], 2 * loaded.pixelSizes[i]) << name << " piece " << i;
+        for (size_t i = 0; i < loaded.leftMargins.size(); ++i)
+            EXPECT_EQ(zoomed.leftMargins[i], 2 * loaded.leftMargins[i]) << name << " para " << i;
+        key(Qt::Key_0, Qt::ControlModifier);
+        const FormatsOf back(*doc);
+        ASSERT_EQ(back.all.size(), loaded.all.size()) << name;
+        for (size_t i = 0; i < loaded.all.size(); ++i)
+            EXPECT_EQ(back.all[i], loaded.all[i]) << name << " format " << i;
+    }
+}
