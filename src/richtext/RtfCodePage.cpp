@@ -10,9 +10,24 @@ int CodePageForCharset(int charset) {
         return 1252; // ANSI
     case 2:
         return kOtherSymbolFontCodePage; // the Symbol font itself gets 42, by name
-        return 1252;                     // Symbol: no table of its own, bytes read as Latin
     case 77:
         return 10000; // Mac Roman
+    case 78:
+        return 10001; // Mac Japanese
+    case 79:
+        return 10003; // Mac Korean
+    case 80:
+        return 10008; // Mac Simplified Chinese
+    case 81:
+        return 10002; // Mac Traditional Chinese
+    case 85:
+        return 10006; // Mac Greek
+    case 86:
+        return 10081; // Mac Turkish
+    case 88:
+        return 10029; // Mac Central European
+    case 89:
+        return 10007; // Mac Cyrillic
     case 128:
         return 932; // Shift-JIS
     case 129:
@@ -49,7 +64,19 @@ int CodePageForCharset(int charset) {
 }
 
 bool IsDoubleByteCodePage(int codePage) {
-    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
+    switch (codePage) {
+    case 932:
+    case 936:
+    case 949:
+    case 950:
+    case 10001:
+    case 10002:
+    case 10003:
+    case 10008:
+        return true;
+    default:
+        return false;
+    }
 }
 
 namespace {
@@ -147,6 +174,16 @@ const char* ConverterName(int codePage) {
         return "windows-949";
     case 950:
         return "windows-950";
+    // The Mac pages of East Asia are these encodings with a few single bytes of Apple's own
+    // (0x80, 0xA0, 0xFD..0xFF), which Qt has no converter for.
+    case 10001:
+        return "Shift_JIS";
+    case 10002:
+        return "Big5";
+    case 10003:
+        return "EUC-KR";
+    case 10008:
+        return "GB2312";
     default:
         return nullptr;
     }

@@ -15,7 +15,8 @@ enum class RtfConcern {
     Character,   // stands for characters (symbols, \u, \tab, \bin)
     CharFormat,  // the group's character properties
     Paragraph,   // the group's paragraph properties
-    Table,       // the row definition and the paragraph's table level
+    Table,       // the row definition and the border words
+    Numbering,   // old-style paragraph numbering (\pn)
     FontTable,
     ColorTable,
     Picture,
@@ -43,6 +44,13 @@ enum class RtfWord {
     Shape,
     ShapeInstructions,
     ShapeResult,
+    ShapeText,
+    NestedTableProps,
+    ListText,
+    NumberingDest,
+    NumberBefore,
+    NumberAfter,
+    Note,
     // document
     Rtf,
     Ansi,
@@ -61,6 +69,7 @@ enum class RtfWord {
     UnicodeSkip,
     Bin,
     CharSymbol,
+    NoteNumber,
     // character formatting
     Plain,
     Font,
@@ -94,6 +103,11 @@ enum class RtfWord {
     TabCenter,
     TabDecimal,
     TabBar,
+    Style,
+    ContextualSpace,
+    ParaShading,
+    ParaBackground,
+    ParaPattern,
     // tables
     RowDefaults,
     RowAlignLeft,
@@ -123,12 +137,31 @@ enum class RtfWord {
     RowBorderLeft,
     RowBorderBottom,
     RowBorderRight,
-    RowBorderInner,
+    RowBorderHorizontal,
+    RowBorderVertical,
+    ParaBorderTop,
+    ParaBorderLeft,
+    ParaBorderBottom,
+    ParaBorderRight,
+    ParaBox,
     BorderStyle,
     BorderNone,
     BorderWidth,
     BorderColor,
+    BorderSpace,
     OtherBorderTarget,
+    // old-style numbering
+    NumberLevel,
+    NumberBody,
+    NumberBullet,
+    NumberContinue,
+    NumberDecimal,
+    NumberUpperLetter,
+    NumberLowerLetter,
+    NumberUpperRoman,
+    NumberLowerRoman,
+    NumberStart,
+    NumberFont,
     // font table
     FontFamilyNil,
     FontFamilyRoman,

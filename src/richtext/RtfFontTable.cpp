@@ -17,6 +17,18 @@ QString PlainFamily(QString name) {
     return name;
 }
 
+// Fonts whose bytes name glyphs whatever charset a writer declares for them.
+bool IsSymbolFamily(const QString& family) {
+    static const char* const kFamilies[] = {
+        "Symbol",       "OpenSymbol",        "StarSymbol", "Wingdings",
+        "Wingdings 2",  "Wingdings 3",       "Webdings",   "Zapf Dingbats",
+        "ZapfDingbats", "ITC Zapf Dingbats", "Marlett"};
+    for (const char* name : kFamilies)
+        if (family.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 void RtfFontTable::BeginEntry(int index) {
@@ -102,7 +114,11 @@ void RtfFontTable::Finish(int docCodePage) {
         else
             AppendSingleByte(name, font.nameBytes, cp);
         font.family = PlainFamily(name.trimmed());
-        if (font.codePage <= 0 && font.charset == 2)
+        // A symbol font is read byte by byte, also where it claims a double-byte charset
+        // (some writers give their bullet font the document's East Asian one).
+        const int declared = font.codePage > 0 ? font.codePage : CodePageForCharset(font.charset);
+        if ((font.codePage <= 0 && font.charset == 2) ||
+            (IsDoubleByteCodePage(declared) && IsSymbolFamily(font.family)))
             font.codePage = font.family.compare(u"Symbol", Qt::CaseInsensitive) == 0
                                 ? kSymbolFontCodePage
                                 : kOtherSymbolFontCodePage;

@@ -109,6 +109,21 @@ void RtfGroupState::ApplyParagraph(const RtfWordUse& use) {
                 {RtfClamp(use.param, 0, 31680), RtfTabStop::Kind(para.pendingTabKind)});
         para.pendingTabKind = 0;
         break;
+    case RtfWord::Style:
+        format.style = use.param;
+        break;
+    case RtfWord::ContextualSpace:
+        format.contextualSpace = true;
+        break;
+    case RtfWord::ParaShading:
+        para.shading = RtfClamp(use.param, 0, 10000);
+        break;
+    case RtfWord::ParaBackground:
+        para.shadingBackground = use.param;
+        break;
+    case RtfWord::ParaPattern:
+        para.shadingPattern = use.param;
+        break;
     case RtfWord::InTable:
         para.inTable = true;
         break;

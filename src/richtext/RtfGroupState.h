@@ -4,8 +4,18 @@
 #include "richtext/RtfSink.h"
 
 // Where the text of a group goes. Upr: the 8-bit half of \upr; Shape: a shape's properties,
-// whose picture is shown.
-enum class RtfDestination { Text, FontTable, ColorTable, Picture, Upr, Shape };
+// whose picture is shown; Numbering: \pn, with the texts before and after the number.
+enum class RtfDestination {
+    Text,
+    FontTable,
+    ColorTable,
+    Picture,
+    Upr,
+    Shape,
+    Numbering,
+    NumberBefore,
+    NumberAfter,
+};
 
 // A group's character properties, as the document gives them (tables not yet applied).
 struct RtfCharProps {
@@ -28,6 +38,10 @@ struct RtfParaProps {
     bool inTable = false;
     int itap = 1;
     int pendingTabKind = 0; // RtfTabStop::Kind for the next \tx
+    // \shading (hundredths of a percent) of the \cfpat colour over the \cbpat one.
+    int shading = 0;
+    int shadingBackground = -1, shadingPattern = -1; // colour table indexes, -1 none
+    int numbering = -1;                              // RtfOldNumbering's index, -1 none
     bool InTable() const { return inTable && itap > 0; }
 };
 
@@ -42,6 +56,12 @@ struct RtfGroupState {
     int uc = 1;
     int codePage = 1252;
     bool inShpPict = false;
+    bool inNote = false;      // a footnote's or endnote's text
+    bool nestedProps = false; // \nesttableprops: the row words define a nested table's row
+    // A text box's text is shown where its shape is anchored, at the anchor's table level
+    // whatever its own paragraphs say; -1 outside one.
+    int anchorItap = -1;
+    bool anchorInTable = false;
 
     // Text of this group reaches the document's words (breaks, formats) at all.
     bool ShowsDocumentWords() const {

@@ -1,6 +1,5 @@
 #include "richtext/RtfReader.h"
 
-#include "base/CodePage.h"
 #include "richtext/RtfCodePage.h"
 #include "richtext/RtfControlWords.h"
 #include "richtext/RtfNumbers.h"
@@ -86,9 +85,50 @@ void RtfReader::Read(QByteArrayView input) {
             CloseGroup(input.size());
     }
     FlushText();
+    if (!notes_.IsEmpty()) {
+        AppendNotes();
+        sink_.Finish(RtfParaFormat{}, Resolve(RtfCharProps{}));
+        return;
+    }
     if (!contextKnown_)
         EnsureContext(State().para.InTable());
     sink_.Finish(TakeParaFormat(), Resolve(State().chr));
+}
+
+void RtfReader::AppendNotes() {
+    if (paragraphOpen_)
+        EndParagraph();
+    EnsureContext(false);
+    // A short rule, as word processors put above the notes.
+    RtfParaFormat rule;
+    rule.spaceBefore = 240;
+    rule.box.width = 2880;
+    rule.box.top.present = true;
+    rule.box.top.width = 10;
+    RtfCharProps small;
+    small.halfPoints = 8;
+    sink_.Paragraph(rule, Resolve(small));
+    notes_.Replay(sink_);
+}
+
+void RtfReader::BeginNote() {
+    FlushText();
+    mainContextKnown_ = contextKnown_;
+    mainInTable_ = sinkInTable_;
+    contextKnown_ = false;
+    out_ = &notes_;
+    contentStarted_ = false;
+    State().inNote = true;
+    currentNote_ = ++noteCount_;
+}
+
+void RtfReader::EndNote(const RtfGroupState& closed) {
+    FlushText();
+    notes_.EndNote(closed.para.format, Resolve(closed.chr));
+    out_ = &sink_;
+    contentStarted_ = false;
+    contextKnown_ = mainContextKnown_;
+    sinkInTable_ = mainInTable_;
 }
 
 void RtfReader::OpenGroup(qsizetype offset) {
@@ -124,6 +164,8 @@ bool RtfReader::CloseGroup(qsizetype offset) {
 }
 
 void RtfReader::EndDestination(const RtfGroupState& closed, const RtfGroupState& parent) {
+    if (closed.inNote && !parent.inNote)
+        EndNote(closed);
     if (closed.dest == parent.dest)
         return;
     switch (closed.dest) {
@@ -150,7 +192,7 @@ void RtfReader::EndDestination(const RtfGroupState& closed, const RtfGroupState&
             FlushText();
             EnsureContext(parent.para.InTable());
             const bool frame = picture->format == RtfPicture::Format::Frame;
-            bool shown = sink_.Picture(*picture, Resolve(parent.chr));
+            bool shown = out_->Picture(*picture, Resolve(parent.chr));
             if (frame)
                 Diagnose(pictureOffset_, "picture that cannot be shown; an empty frame of its "
                                          "size stands in its place");
@@ -159,17 +201,24 @@ void RtfReader::EndDestination(const RtfGroupState& closed, const RtfGroupState&
                                          "size stands in its place");
             if (!shown && !alternativeFollows)
                 shown =
-                    sink_.Picture(RtfPictureDestination::FrameOf(*picture), Resolve(parent.chr));
+                    out_->Picture(RtfPictureDestination::FrameOf(*picture), Resolve(parent.chr));
+            if (out_ == &sink_)
+                paragraphOpen_ = true;
             if (shown && closed.inShpPict)
                 shpPictShown_ = true;
             if (shown && parent.dest == Dest::Shape)
-                shapePictureShown_ = true;
+                shapeShown_ = true;
         }
         break;
     }
+    case Dest::Numbering:
+        State().para.numbering = numbering_.Finish();
+        break;
     case Dest::Text:
     case Dest::Upr:
     case Dest::Shape:
+    case Dest::NumberBefore:
+    case Dest::NumberAfter:
         break;
     }
 }
@@ -218,8 +267,15 @@ void RtfReader::HandleWord(const RtfToken& token, RtfTokenizer& tokenizer) {
     const RtfWordInfo* info = FindRtfWord(token.name);
     if (star_) {
         star_ = false;
-        if (!info || info->kind != RtfWordKind::Destination) {
+        // \* marks a destination a reader may not know: an unknown one is skipped whole, a
+        // known word that is no destination is skipped alone.
+        if (!info) {
             SkipGroup(tokenizer);
+            return;
+        }
+        if (info->kind != RtfWordKind::Destination) {
+            if (info->word == RtfWord::Bin)
+                tokenizer.TakeBinary(token.hasParam ? token.param : 0);
             return;
         }
     }
@@ -275,13 +331,23 @@ void RtfReader::HandleWord(const RtfToken& token, RtfTokenizer& tokenizer) {
     case RtfConcern::Paragraph:
         if (state.ShowsDocumentWords()) {
             state.ApplyParagraph(use);
-            if (use.word == RtfWord::Pard)
+            if (use.word == RtfWord::Pard) {
                 table_.EndBorder();
+                nestedTable_.EndBorder();
+            }
+            if (state.anchorItap >= 0) {
+                state.para.itap = state.anchorItap;
+                state.para.inTable = state.anchorInTable;
+            }
         }
+        return;
+    case RtfConcern::Numbering:
+        if (state.dest == Dest::Numbering)
+            numbering_.Word(use);
         return;
     case RtfConcern::Table:
         if (state.ShowsDocumentWords())
-            table_.Word(use, colors_);
+            (state.nestedProps ? nestedTable_ : table_).Word(use, colors_, state.para.format.box);
         return;
     }
 }
@@ -312,6 +378,16 @@ void RtfReader::HandleDestinationWord(const RtfWordUse& use, RtfTokenizer& token
     case RtfWord::ShpPict:
         state.inShpPict = true;
         break;
+    case RtfWord::NestedTableProps:
+        state.nestedProps = true;
+        break;
+    case RtfWord::Note:
+        // Notes within notes, and notes of text that is not shown, are left out.
+        if (state.dest != Dest::Text || state.inNote || state.chr.hidden)
+            SkipGroup(tokenizer);
+        else
+            BeginNote();
+        break;
     case RtfWord::NonShpPict:
         if (shpPictShown_)
             SkipGroup(tokenizer);
@@ -325,7 +401,7 @@ void RtfReader::HandleDestinationWord(const RtfWordUse& use, RtfTokenizer& token
             state.dest = Dest::Text;
         break;
     case RtfWord::Shape:
-        shapePictureShown_ = false;
+        shapeShown_ = false;
         break;
     case RtfWord::ShapeInstructions:
         // Word keeps a floating picture among the shape's properties, and a stand-in
@@ -335,8 +411,36 @@ void RtfReader::HandleDestinationWord(const RtfWordUse& use, RtfTokenizer& token
         else
             SkipGroup(tokenizer);
         break;
+    case RtfWord::ShapeText:
+        if (state.dest == Dest::Shape && !state.chr.hidden) {
+            state.dest = Dest::Text;
+            state.anchorItap = state.para.itap;
+            state.anchorInTable = state.para.inTable;
+            shapeShown_ = true;
+        } else {
+            SkipGroup(tokenizer);
+        }
+        break;
+    case RtfWord::ListText:
+        listTextSeen_ = true;
+        break;
+    case RtfWord::NumberingDest:
+        if (state.dest == Dest::Text) {
+            state.dest = Dest::Numbering;
+            numbering_.Begin();
+        } else {
+            SkipGroup(tokenizer);
+        }
+        break;
+    case RtfWord::NumberBefore:
+    case RtfWord::NumberAfter:
+        if (state.dest == Dest::Numbering)
+            state.dest = use.word == RtfWord::NumberBefore ? Dest::NumberBefore : Dest::NumberAfter;
+        else
+            SkipGroup(tokenizer);
+        break;
     case RtfWord::ShapeResult:
-        if (shapePictureShown_)
+        if (shapeShown_)
             SkipGroup(tokenizer);
         break;
     default:
@@ -378,8 +482,18 @@ void RtfReader::HandleBreak(const RtfWordUse& use) {
     switch (use.word) {
     case RtfWord::Par:
     case RtfWord::Sect:
-    case RtfWord::NestCell:
         EndParagraph();
+        break;
+    case RtfWord::NestCell:
+        FlushText();
+        EnsureContext(true);
+        out_->NestedCell(TakeParaFormat(), Resolve(State().chr));
+        ParagraphEnded();
+        break;
+    case RtfWord::NestRow:
+        FlushText();
+        EnsureContext(true);
+        out_->NestedRow(nestedTable_.Row());
         break;
     case RtfWord::Page:
         if (!State().para.InTable()) {
@@ -390,13 +504,17 @@ void RtfReader::HandleBreak(const RtfWordUse& use) {
     case RtfWord::Cell:
         FlushText();
         EnsureContext(true);
-        sink_.Cell(TakeParaFormat(), Resolve(State().chr));
+        out_->Cell(TakeParaFormat(), Resolve(State().chr));
+        paragraphOpen_ = paragraphOpen_ && out_ != &sink_;
+        ParagraphEnded();
         shpPictShown_ = false;
         break;
     case RtfWord::Row:
         FlushText();
         EnsureContext(true);
-        sink_.Row(table_.Row());
+        out_->Row(table_.Row());
+        paragraphOpen_ = paragraphOpen_ && out_ != &sink_;
+        contentStarted_ = false;
         break;
     default:
         break;
@@ -430,6 +548,13 @@ void RtfReader::HandleCharacterWord(const RtfWordInfo& info, const RtfWordUse& u
     case RtfWord::UnicodeSkip:
         state.uc = RtfClamp(use.param, 0, 16);
         break;
+    case RtfWord::NoteNumber: {
+        // In the text, the number of the note that follows; in a note, its own.
+        const QString number = QString::number(state.inNote ? currentNote_ : noteCount_ + 1);
+        for (QChar c : number)
+            AppendChar(c.unicode());
+        break;
+    }
     default:
         break;
     }
@@ -494,6 +619,21 @@ void RtfReader::HandleText(QByteArrayView bytes) {
     case Dest::Picture:
         picture_.HexText(bytes);
         return;
+    case Dest::Numbering:
+        return;
+    case Dest::NumberBefore:
+    case Dest::NumberAfter: {
+        const int font = numbering_.Font();
+        const int cp =
+            font >= 0 ? fonts_.CodePageOf(font, defaultFont_, docCodePage_) : State().codePage;
+        QString text;
+        if (IsDoubleByteCodePage(cp))
+            AppendDoubleByte(text, bytes, cp);
+        else
+            AppendSingleByte(text, bytes, cp);
+        numbering_.AppendText(text, State().dest == Dest::NumberBefore);
+        return;
+    }
     case Dest::Upr:
     case Dest::Shape:
     case Dest::Text:
@@ -564,7 +704,22 @@ bool RtfReader::PrepareText() {
         textProps_ = state.chr;
     }
     shpPictShown_ = false;
+    if (!contentStarted_)
+        StartContent();
     return true;
+}
+
+void RtfReader::StartContent() {
+    contentStarted_ = true;
+    if (out_ == &sink_)
+        paragraphOpen_ = true;
+    const RtfGroupState& state = State();
+    if (state.para.numbering >= 0 && !markerDone_ && !listTextSeen_) {
+        // Numbering without the writer's own marker: the reader makes it.
+        markerDone_ = true;
+        for (QChar c : numbering_.Marker(state.para.numbering))
+            text_.AppendChar(c.unicode(), state.codePage);
+    }
 }
 
 void RtfReader::AppendChar(char16_t c) {
@@ -577,7 +732,7 @@ void RtfReader::FlushText() {
         return;
     const QString& text = text_.Flush();
     if (!text.isEmpty())
-        sink_.Text(text, Resolve(textProps_));
+        out_->Text(text, Resolve(textProps_));
     text_.Clear();
 }
 
@@ -587,20 +742,44 @@ void RtfReader::EnsureContext(bool inTable) {
     FlushText();
     contextKnown_ = true;
     sinkInTable_ = inTable;
-    sink_.TableContext(inTable);
+    out_->TableContext(inTable);
 }
 
 void RtfReader::EndParagraph() {
     FlushText();
     EnsureContext(State().para.InTable());
-    sink_.Paragraph(TakeParaFormat(), Resolve(State().chr));
+    out_->Paragraph(TakeParaFormat(), Resolve(State().chr));
     shpPictShown_ = false;
+    if (out_ == &sink_)
+        paragraphOpen_ = false;
+    ParagraphEnded();
+}
+
+void RtfReader::ParagraphEnded() {
+    contentStarted_ = false;
+    numbering_.EndParagraph(State().para.numbering);
+    listTextSeen_ = false;
+    markerDone_ = false;
 }
 
 RtfParaFormat RtfReader::TakeParaFormat() {
-    RtfParaFormat format = State().para.format;
+    const RtfParaProps& para = State().para;
+    RtfParaFormat format = para.format;
+    format.tableDepth = para.InTable() ? std::max(1, para.itap) : 0;
     format.pageBreakBefore = pageBreakBefore_;
     pageBreakBefore_ = false;
+    if (para.shading > 0 || para.shadingBackground >= 0) {
+        // The pattern colour (black by default) over the background (white) at `shading`.
+        const QRgb back = colors_.At(para.shadingBackground).value_or(qRgb(255, 255, 255));
+        const QRgb fore = colors_.At(para.shadingPattern).value_or(qRgb(0, 0, 0));
+        const int t = para.shading;
+        auto mix = [t](int b, int f) { return (b * (10000 - t) + f * t + 5000) / 10000; };
+        if (t > 0 || colors_.At(para.shadingBackground)) {
+            format.box.hasShading = true;
+            format.box.shading = qRgb(mix(qRed(back), qRed(fore)), mix(qGreen(back), qGreen(fore)),
+                                      mix(qBlue(back), qBlue(fore)));
+        }
+    }
     return format;
 }
 

@@ -3,6 +3,8 @@
 #include "richtext/RtfColorTable.h"
 #include "richtext/RtfFontTable.h"
 #include "richtext/RtfGroupState.h"
+#include "richtext/RtfNotes.h"
+#include "richtext/RtfOldNumbering.h"
 #include "richtext/RtfPictureDestination.h"
 #include "richtext/RtfSink.h"
 #include "richtext/RtfTableDefinition.h"
@@ -68,20 +70,26 @@ private:
     void HandleBinary(QByteArrayView bytes);
     void NoteEightBitText(int codePage);
 
-    bool ConsumeSkip(); // true when this character is a \u fallback to drop
-    bool PrepareText(); // false when text is not shown here
+    bool ConsumeSkip();  // true when this character is a \u fallback to drop
+    bool PrepareText();  // false when text is not shown here
+    void StartContent(); // the paragraph's first text: its marker, when the reader makes it
     void AppendChar(char16_t c);
     void FlushText();
     void EnsureContext(bool inTable);
     void EndParagraph();
+    void ParagraphEnded(); // after any paragraph's end, a cell's included
     RtfParaFormat TakeParaFormat();
     const RtfCharFormat& Resolve(const RtfCharProps& props);
     void UpdateCodePage();
     void FinishFontTable();
+    void BeginNote();
+    void EndNote(const RtfGroupState& closed);
+    void AppendNotes(); // after the document's text
 
     RtfGroupState& State() { return stack_.back(); }
 
     RtfSink& sink_;
+    RtfSink* out_ = &sink_; // where content goes: the sink, or the notes while in one
     std::vector<RtfGroupState> stack_;
     int overflow_ = 0; // groups opened past kMaxDepth and not yet closed
     bool star_ = false;
@@ -94,14 +102,24 @@ private:
     RtfColorTable colors_;
     RtfPictureDestination picture_;
     RtfTableDefinition table_;
+    RtfTableDefinition nestedTable_; // the row of a table nested in a cell, at any depth
+    RtfOldNumbering numbering_;
+    bool listTextSeen_ = false;   // the paragraph gives its marker (\pntext, \listtext)
+    bool markerDone_ = false;     // or has had one generated
+    bool contentStarted_ = false; // the paragraph has had text since it began
 
     RtfTextBuffer text_; // text not yet handed to the sink
     RtfCharProps textProps_;
     bool sinkInTable_ = false;
     bool contextKnown_ = false;
+    bool paragraphOpen_ = false; // the document's text has content since its last paragraph
+    RtfNotes notes_;
+    int noteCount_ = 0;
+    int currentNote_ = 0;
+    bool mainContextKnown_ = false, mainInTable_ = false; // the sink's, while in a note
     bool pageBreakBefore_ = false;
     bool shpPictShown_ = false;
-    bool shapePictureShown_ = false;
+    bool shapeShown_ = false; // the shape's picture or text: its \shprslt stand-in is not
 
     bool resolvedValid_ = false;
     RtfCharProps resolvedProps_;

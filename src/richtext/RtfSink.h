@@ -44,6 +44,48 @@ struct RtfTabStop {
     bool operator==(const RtfTabStop& o) const { return position == o.position && kind == o.kind; }
 };
 
+struct RtfBorder {
+    enum class Style {
+        Single,
+        Thick,
+        Double,
+        Dotted,
+        Dashed,
+        DotDash,
+        DotDotDash,
+        Inset,
+        Outset,
+        Ridge,
+        Groove
+    };
+    bool present = false;
+    Style style = Style::Single;
+    int width = 0; // twips
+    int space = 0; // \brsp: twips between the border and the text
+    bool hasColor = false;
+    QRgb color = 0;
+    bool operator==(const RtfBorder& o) const {
+        return present == o.present && style == o.style && width == o.width && space == o.space &&
+               hasColor == o.hasColor && color == o.color;
+    }
+    bool operator!=(const RtfBorder& o) const { return !(*this == o); }
+};
+
+// A paragraph's borders and shading. Paragraphs in a row with the same box share one.
+struct RtfParaBox {
+    RtfBorder top, left, bottom, right;
+    bool hasShading = false;
+    QRgb shading = 0;
+    int width = 0; // twips; 0: the width of the text area (a separator rule gives one)
+    bool IsEmpty() const {
+        return !top.present && !left.present && !bottom.present && !right.present && !hasShading;
+    }
+    bool operator==(const RtfParaBox& o) const {
+        return top == o.top && left == o.left && bottom == o.bottom && right == o.right &&
+               hasShading == o.hasShading && shading == o.shading && width == o.width;
+    }
+};
+
 struct RtfParaFormat {
     enum class Align { Left, Center, Right, Justify };
     Align align = Align::Left;
@@ -56,21 +98,19 @@ struct RtfParaFormat {
     bool lineMultiple = false; // \slmult1: lineSpacing / 240 lines
     bool pageBreakBefore = false;
     std::vector<RtfTabStop> tabs;
+    RtfParaBox box;
+    int tableDepth = 0;           // 0 outside tables, 1 the outermost table, 2 one nested in it
+    int style = 0;                // \s
+    bool contextualSpace = false; // no space before or after next to a paragraph of its style
 
     bool operator==(const RtfParaFormat& o) const {
         return align == o.align && leftIndent == o.leftIndent && rightIndent == o.rightIndent &&
                firstIndent == o.firstIndent && spaceBefore == o.spaceBefore &&
                spaceAfter == o.spaceAfter && lineSpacing == o.lineSpacing &&
                lineMultiple == o.lineMultiple && pageBreakBefore == o.pageBreakBefore &&
-               tabs == o.tabs;
+               tabs == o.tabs && box == o.box && style == o.style && tableDepth == o.tableDepth &&
+               contextualSpace == o.contextualSpace;
     }
-};
-
-struct RtfBorder {
-    bool present = false;
-    int width = 0; // twips
-    bool hasColor = false;
-    QRgb color = 0;
 };
 
 struct RtfCellDef {
@@ -87,8 +127,9 @@ struct RtfCellDef {
 struct RtfRowFormat {
     enum class Align { Left, Center, Right }; // \trql, \trqc, \trqr
     Align align = Align::Left;
-    int left = 0; // \trleft
-    int gap = 0;  // \trgaph: half the space between cells' text
+    int left = 0;      // \trleft
+    int gap = 0;       // \trgaph: half the space between cells' text
+    RtfBorder between; // \trbrdrh: the line between rows, where a cell has none of its own
     std::vector<RtfCellDef> cells;
 };
 
@@ -127,6 +168,12 @@ public:
     virtual void Paragraph(const RtfParaFormat& format, const RtfCharFormat& mark) = 0;
     virtual void Cell(const RtfParaFormat& format, const RtfCharFormat& mark) = 0;
     virtual void Row(const RtfRowFormat& row) = 0;
+    // A cell and a row of a table nested in a cell (\nestcell, \nestrow); the paragraphs'
+    // tableDepth says how deep. Sinks without nesting show its cells as paragraphs.
+    virtual void NestedCell(const RtfParaFormat& format, const RtfCharFormat& mark) {
+        Paragraph(format, mark);
+    }
+    virtual void NestedRow(const RtfRowFormat&) {}
     // The last paragraph, which RTF need not end with \par.
     virtual void Finish(const RtfParaFormat& format, const RtfCharFormat& mark) = 0;
 };

@@ -3,7 +3,9 @@
 #include "richtext/RtfColorTable.h"
 #include "richtext/RtfNumbers.h"
 
-void RtfTableDefinition::Word(const RtfWordUse& use, const RtfColorTable& colors) {
+#include <optional>
+
+void RtfTableDefinition::Word(const RtfWordUse& use, const RtfColorTable& colors, RtfParaBox& box) {
     switch (use.word) {
     case RtfWord::RowDefaults:
         row_ = RtfRowFormat{};
@@ -75,35 +77,67 @@ void RtfTableDefinition::Word(const RtfWordUse& use, const RtfColorTable& colors
     case RtfWord::RowBorderRight:
         target_ = Target::RowRight;
         break;
-    case RtfWord::RowBorderInner:
-        target_ = Target::RowInner;
+    case RtfWord::RowBorderHorizontal:
+        target_ = Target::RowHorizontal;
+        break;
+    case RtfWord::RowBorderVertical:
+        target_ = Target::RowVertical;
+        break;
+    case RtfWord::ParaBorderTop:
+        target_ = Target::ParaTop;
+        break;
+    case RtfWord::ParaBorderLeft:
+        target_ = Target::ParaLeft;
+        break;
+    case RtfWord::ParaBorderBottom:
+        target_ = Target::ParaBottom;
+        break;
+    case RtfWord::ParaBorderRight:
+        target_ = Target::ParaRight;
+        break;
+    case RtfWord::ParaBox:
+        target_ = Target::ParaBox;
         break;
     case RtfWord::OtherBorderTarget:
         target_ = Target::None;
         break;
     case RtfWord::BorderStyle:
-        if (RtfBorder* border = CurrentBorder()) {
-            border->present = true;
-            if (border->width == 0)
-                border->width = 15;
-        }
-        break;
     case RtfWord::BorderNone:
-        if (RtfBorder* border = CurrentBorder())
-            border->present = false;
-        break;
     case RtfWord::BorderWidth:
-        if (RtfBorder* border = CurrentBorder())
-            border->width = RtfClamp(use.param, 0, 1440);
-        break;
-    case RtfWord::BorderColor:
-        if (RtfBorder* border = CurrentBorder()) {
-            if (const auto rgb = colors.At(use.param)) {
-                border->hasColor = true;
-                border->color = *rgb;
+    case RtfWord::BorderSpace:
+    case RtfWord::BorderColor: {
+        RtfBorder* borders[4];
+        const int n = CurrentBorders(box, borders);
+        const std::optional<QRgb> rgb =
+            use.word == RtfWord::BorderColor ? colors.At(use.param) : std::nullopt;
+        for (int i = 0; i < n; ++i) {
+            RtfBorder& border = *borders[i];
+            switch (use.word) {
+            case RtfWord::BorderStyle:
+                border.present = true;
+                border.style = RtfBorder::Style(use.param);
+                if (border.width == 0)
+                    border.width = 15;
+                break;
+            case RtfWord::BorderNone:
+                border.present = false;
+                break;
+            case RtfWord::BorderWidth:
+                border.width = RtfClamp(use.param, 0, 1440);
+                break;
+            case RtfWord::BorderSpace:
+                border.space = RtfClamp(use.param, 0, 1440);
+                break;
+            default:
+                if (rgb) {
+                    border.hasColor = true;
+                    border.color = *rgb;
+                }
+                break;
             }
         }
         break;
+    }
     default:
         break;
     }
@@ -116,7 +150,7 @@ void RtfTableDefinition::EndCell(int edge) {
         const bool first = row_.cells.empty();
         // The row's borders stand in for the cell's own; inner ones between cells.
         const RtfBorder* row[4] = {&rowBorders_[kTop],
-                                   first ? &rowBorders_[kLeft] : &rowBorders_[kInner],
+                                   first ? &rowBorders_[kLeft] : &rowBorders_[kVertical],
                                    &rowBorders_[kBottom], &rowBorders_[kRight]};
         for (int i = 0; i < 4; ++i)
             if (!cell[i]->present && row[i]->present)
@@ -127,28 +161,60 @@ void RtfTableDefinition::EndCell(int edge) {
     target_ = Target::None;
 }
 
-RtfBorder* RtfTableDefinition::CurrentBorder() {
+int RtfTableDefinition::CurrentBorders(RtfParaBox& box, RtfBorder* out[4]) {
+    RtfBorder* one = nullptr;
     switch (target_) {
     case Target::None:
-        return nullptr;
+        return 0;
     case Target::CellTop:
-        return &cell_.top;
+        one = &cell_.top;
+        break;
     case Target::CellLeft:
-        return &cell_.left;
+        one = &cell_.left;
+        break;
     case Target::CellBottom:
-        return &cell_.bottom;
+        one = &cell_.bottom;
+        break;
     case Target::CellRight:
-        return &cell_.right;
+        one = &cell_.right;
+        break;
     case Target::RowTop:
-        return &rowBorders_[kTop];
+        one = &rowBorders_[kTop];
+        break;
     case Target::RowLeft:
-        return &rowBorders_[kLeft];
+        one = &rowBorders_[kLeft];
+        break;
     case Target::RowBottom:
-        return &rowBorders_[kBottom];
+        one = &rowBorders_[kBottom];
+        break;
     case Target::RowRight:
-        return &rowBorders_[kRight];
-    case Target::RowInner:
-        return &rowBorders_[kInner];
+        one = &rowBorders_[kRight];
+        break;
+    case Target::RowHorizontal:
+        one = &rowBorders_[kHorizontal];
+        break;
+    case Target::RowVertical:
+        one = &rowBorders_[kVertical];
+        break;
+    case Target::ParaTop:
+        one = &box.top;
+        break;
+    case Target::ParaLeft:
+        one = &box.left;
+        break;
+    case Target::ParaBottom:
+        one = &box.bottom;
+        break;
+    case Target::ParaRight:
+        one = &box.right;
+        break;
+    case Target::ParaBox:
+        out[0] = &box.top;
+        out[1] = &box.left;
+        out[2] = &box.bottom;
+        out[3] = &box.right;
+        return 4;
     }
-    return nullptr;
+    out[0] = one;
+    return 1;
 }

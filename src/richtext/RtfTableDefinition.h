@@ -6,14 +6,19 @@
 class RtfColorTable;
 
 // The row being defined: \trowd and what follows it, each \cellx closing one cell's
-// definition, and the borders the border words that follow a \clbrdr or \trbrdr describe.
+// definition. It also keeps the border that the border words describe (\brdrs, \brdrw ...):
+// a cell's (\clbrdrt ...), the row's (\trbrdrt ...) or the paragraph's (\brdrt ..., \box).
 class RtfTableDefinition {
 public:
     static constexpr int kMaxCellsPerRow = 256;
 
-    void Word(const RtfWordUse& use, const RtfColorTable& colors);
+    // `box` is the current paragraph's, for the paragraph's border words.
+    void Word(const RtfWordUse& use, const RtfColorTable& colors, RtfParaBox& box);
     void EndBorder() { target_ = Target::None; } // \pard ends the border being described
-    const RtfRowFormat& Row() const { return row_; }
+    const RtfRowFormat& Row() {
+        row_.between = rowBorders_[kHorizontal];
+        return row_;
+    }
 
 private:
     enum class Target {
@@ -26,11 +31,18 @@ private:
         RowLeft,
         RowBottom,
         RowRight,
-        RowInner,
+        RowHorizontal,
+        RowVertical,
+        ParaTop,
+        ParaLeft,
+        ParaBottom,
+        ParaRight,
+        ParaBox, // all four sides
     };
-    enum RowSide { kTop, kLeft, kBottom, kRight, kInner, kRowSides };
+    enum RowSide { kTop, kLeft, kBottom, kRight, kHorizontal, kVertical, kRowSides };
 
-    RtfBorder* CurrentBorder();
+    // The borders the next border word describes; none, one or four.
+    int CurrentBorders(RtfParaBox& box, RtfBorder* out[4]);
     void EndCell(int edge);
 
     RtfRowFormat row_;

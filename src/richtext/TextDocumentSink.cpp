@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QImage>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextImageFormat>
 #include <QTextOption>
 #include <QTextTable>
@@ -27,15 +28,45 @@ qreal Pixels(int twips) {
 }
 
 QTextFrameFormat::BorderStyle BorderStyleOf(const RtfBorder& border) {
-    return border.present ? QTextFrameFormat::BorderStyle_Solid
-                          : QTextFrameFormat::BorderStyle_None;
+    if (!border.present)
+        return QTextFrameFormat::BorderStyle_None;
+    switch (border.style) {
+    case RtfBorder::Style::Single:
+    case RtfBorder::Style::Thick:
+        break;
+    case RtfBorder::Style::Double:
+        return QTextFrameFormat::BorderStyle_Double;
+    case RtfBorder::Style::Dotted:
+        return QTextFrameFormat::BorderStyle_Dotted;
+    case RtfBorder::Style::Dashed:
+        return QTextFrameFormat::BorderStyle_Dashed;
+    case RtfBorder::Style::DotDash:
+        return QTextFrameFormat::BorderStyle_DotDash;
+    case RtfBorder::Style::DotDotDash:
+        return QTextFrameFormat::BorderStyle_DotDotDash;
+    case RtfBorder::Style::Inset:
+        return QTextFrameFormat::BorderStyle_Inset;
+    case RtfBorder::Style::Outset:
+        return QTextFrameFormat::BorderStyle_Outset;
+    case RtfBorder::Style::Ridge:
+        return QTextFrameFormat::BorderStyle_Ridge;
+    case RtfBorder::Style::Groove:
+        return QTextFrameFormat::BorderStyle_Groove;
+    }
+    return QTextFrameFormat::BorderStyle_Solid;
+}
+
+// A double line needs room for two lines and the gap between them.
+qreal BorderWidthOf(const RtfBorder& border) {
+    const qreal width = std::max(1.0, border.width / 15.0);
+    return border.style == RtfBorder::Style::Double ? std::max(3.0, width * 3) : width;
 }
 
 void ApplyBorders(QTextTableCellFormat& format, const RtfCellDef& def) {
     auto one = [](const RtfBorder& b, auto setWidth, auto setStyle, auto setBrush) {
         if (!b.present)
             return;
-        setWidth(std::max(1.0, Pixels(b.width)));
+        setWidth(BorderWidthOf(b));
         setStyle(BorderStyleOf(b));
         setBrush(QBrush(b.hasColor ? QColor::fromRgb(b.color) : QColor(Qt::black)));
     };
@@ -78,6 +109,44 @@ void ApplyCellFormat(QTextTableCell cell, const RtfCellDef& def, qreal gap) {
         format.setVerticalAlignment(QTextCharFormat::AlignBottom);
         break;
     }
+    cell.setFormat(format);
+}
+
+// The one-cell table that draws a paragraph box: the paragraphs' indents become its margins,
+// each border's \brsp the padding on its side.
+QTextTableFormat BoxTableFormat(const RtfParaFormat& format) {
+    QTextTableFormat f;
+    f.setBorder(0);
+    f.setBorderCollapse(true);
+    f.setCellSpacing(0);
+    f.setCellPadding(0);
+    f.setMargin(0);
+    f.setTopMargin(Pixels(format.spaceBefore)); // the first paragraph's space is outside
+    f.setLeftMargin(std::max(0.0, Pixels(format.leftIndent)));
+    f.setRightMargin(std::max(0.0, Pixels(format.rightIndent)));
+    f.setWidth(format.box.width > 0
+                   ? QTextLength(QTextLength::FixedLength, Pixels(format.box.width))
+                   : QTextLength(QTextLength::PercentageLength, 100));
+    return f;
+}
+
+void ApplyBoxCell(QTextTableCell cell, const RtfParaBox& box) {
+    QTextTableCellFormat format = cell.format().toTableCellFormat();
+    RtfCellDef def;
+    def.top = box.top;
+    def.left = box.left;
+    def.bottom = box.bottom;
+    def.right = box.right;
+    ApplyBorders(format, def);
+    auto padding = [](const RtfBorder& b) {
+        return b.present ? std::max(1.0, Pixels(b.space)) : 0;
+    };
+    format.setTopPadding(padding(box.top));
+    format.setLeftPadding(padding(box.left));
+    format.setBottomPadding(padding(box.bottom));
+    format.setRightPadding(padding(box.right));
+    if (box.hasShading)
+        format.setBackground(QBrush(QColor::fromRgb(box.shading)));
     cell.setFormat(format);
 }
 
@@ -154,9 +223,12 @@ const QTextBlockFormat& TextDocumentSink::BlockFormat(const RtfParaFormat& forma
         b.setAlignment(Qt::AlignJustify);
         break;
     }
-    b.setLeftMargin(std::max(0.0, Pixels(format.leftIndent)));
+    // A first line that would hang left of the text area (\li0\fi-360) starts at its edge.
+    const int left = std::max(0, format.leftIndent);
+    const int start = std::max(0, left + format.firstIndent);
+    b.setLeftMargin(Pixels(left));
     b.setRightMargin(std::max(0.0, Pixels(format.rightIndent)));
-    b.setTextIndent(Pixels(format.firstIndent));
+    b.setTextIndent(Pixels(start - left));
     b.setTopMargin(Pixels(format.spaceBefore));
     b.setBottomMargin(Pixels(format.spaceAfter));
     if (format.lineSpacing != 0) {
@@ -171,9 +243,8 @@ const QTextBlockFormat& TextDocumentSink::BlockFormat(const RtfParaFormat& forma
     // RTF measures tab stops from the margin; Qt from where the line starts, which for the
     // first line is the left indent plus the first-line indent. A hanging first line
     // (\fi < 0) tabs to the left indent when no stop comes before it, as list items do.
-    const int start = std::max(0, format.leftIndent) + format.firstIndent;
     QList<QTextOption::Tab> tabs;
-    bool hangingStop = format.firstIndent < 0;
+    bool hangingStop = start < left;
     for (const RtfTabStop& t : format.tabs) {
         if (t.position <= start)
             continue;
@@ -198,7 +269,7 @@ const QTextBlockFormat& TextDocumentSink::BlockFormat(const RtfParaFormat& forma
         tabs.append(QTextOption::Tab(Pixels(t.position - start), type, delimiter));
     }
     if (hangingStop)
-        tabs.prepend(QTextOption::Tab(Pixels(-format.firstIndent), QTextOption::LeftTab));
+        tabs.prepend(QTextOption::Tab(Pixels(left - start), QTextOption::LeftTab));
     std::sort(tabs.begin(), tabs.end(), [](const QTextOption::Tab& x, const QTextOption::Tab& y) {
         return x.position < y.position;
     });
@@ -225,6 +296,8 @@ void TextDocumentSink::Insert(const QString& text, const QTextCharFormat& format
 }
 
 void TextDocumentSink::TableContext(bool inTable) {
+    box_ = nullptr;
+    lastFlowValid_ = false;
     if (inTable == inTable_)
         return;
     if (inTable) {
@@ -294,44 +367,167 @@ void TextDocumentSink::Paragraph(const RtfParaFormat& format, const RtfCharForma
         EndTableParagraph(format, mark);
         return;
     }
-    cursor_.setBlockFormat(BlockFormat(format));
+    if (!format.box.IsEmpty() && boxedParagraphs_ < kMaxBoxedParagraphs) {
+        EndBoxedParagraph(format, mark);
+        return;
+    }
+    box_ = nullptr;
+    const QTextBlockFormat& block = BlockFormat(format);
+    if (lastFlowValid_ && lastFlowStyle_ == format.style &&
+        (format.contextualSpace || lastFlowContextual_)) {
+        // \contextualspace: the space between two paragraphs of one style goes.
+        QTextBlockFormat joined = block;
+        if (format.contextualSpace)
+            joined.setTopMargin(0);
+        cursor_.setBlockFormat(joined);
+        if (lastFlowContextual_) {
+            QTextCursor previous(lastFlowBlock_);
+            QTextBlockFormat f = previous.blockFormat();
+            f.setBottomMargin(0);
+            previous.setBlockFormat(f);
+        }
+    } else {
+        cursor_.setBlockFormat(block);
+    }
     if (blockEmpty_)
         cursor_.setBlockCharFormat(CharFormat(mark));
     cursor_.insertBlock();
     blockEmpty_ = true;
+    lastFlowValid_ = true;
+    lastFlowStyle_ = format.style;
+    lastFlowContextual_ = format.contextualSpace;
+    if (lastFlowContextual_)
+        lastFlowBlock_ = cursor_.block().previous();
+}
+
+void TextDocumentSink::EndBoxedParagraph(const RtfParaFormat& format, const RtfCharFormat& mark) {
+    // The paragraph's text is already in the flow: it moves into the box, which the
+    // paragraphs before it with the same borders and shading opened.
+    lastFlowValid_ = false;
+    ++boxedParagraphs_;
+    QTextCursor content = cursor_;
+    content.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+    const QTextDocumentFragment fragment = content.selection();
+    content.removeSelectedText();
+    QTextCursor at;
+    RtfParaFormat inner = format;
+    inner.leftIndent = 0;
+    inner.rightIndent = 0;
+    inner.box = RtfParaBox{};
+    if (box_ && format.box == boxKey_) {
+        at = box_->cellAt(0, 0).lastCursorPosition();
+        at.insertBlock();
+    } else {
+        inner.spaceBefore = 0;
+        box_ = cursor_.insertTable(1, 1, BoxTableFormat(format));
+        boxKey_ = format.box;
+        ApplyBoxCell(box_->cellAt(0, 0), format.box);
+        at = box_->cellAt(0, 0).firstCursorPosition();
+    }
+    if (!fragment.isEmpty())
+        at.insertFragment(fragment);
+    at.setBlockFormat(BlockFormat(inner));
+    // A cell's first block keeps its mark format where the cell keeps its own: merged.
+    if (blockEmpty_)
+        at.mergeBlockCharFormat(CharFormat(mark));
+    cursor_ = box_->lastCursorPosition();
+    cursor_.movePosition(QTextCursor::NextBlock);
+    blockEmpty_ = true;
+}
+
+TextDocumentSink::CellContent& TextDocumentSink::CellAt(int depth) {
+    // A paragraph at a shallower level ends the tables nested deeper than it.
+    const size_t level = size_t(std::clamp(depth, 1, kMaxNesting) - 1);
+    while (levels_.size() > level + 1)
+        CloseNestedTable();
+    while (levels_.size() < level + 1)
+        levels_.emplace_back();
+    return levels_.back().cell;
 }
 
 void TextDocumentSink::EndTableParagraph(const RtfParaFormat& format, const RtfCharFormat& mark) {
+    CellContent& cell = CellAt(format.tableDepth);
     para_.block = BlockFormat(format);
+    para_.style = format.style;
+    para_.contextualSpace = format.contextualSpace;
+    if (!cell.paras.empty() && !cell.paras.back().table) {
+        Para& previous = cell.paras.back();
+        if (previous.style == format.style) {
+            if (format.contextualSpace)
+                para_.block.setTopMargin(0);
+            if (previous.contextualSpace)
+                previous.block.setBottomMargin(0);
+        }
+    }
     para_.mark = CharFormat(mark);
-    cell_.paras.push_back(std::move(para_));
+    cell.paras.push_back(std::move(para_));
     para_ = Para{};
 }
 
-void TextDocumentSink::EndTableCell() {
-    row_.cells.push_back(std::move(cell_));
-    cell_ = CellContent{};
+void TextDocumentSink::EndTableCell(Level& level) {
+    level.row.cells.push_back(std::move(level.cell));
+    level.cell = CellContent{};
+}
+
+void TextDocumentSink::EndTableRow(Level& level, const RtfRowFormat* format) {
+    if (!para_.runs.empty()) { // text after the last cell: a cell of its own
+        level.cell.paras.push_back(std::move(para_));
+        para_ = Para{};
+    }
+    if (!level.cell.paras.empty())
+        EndTableCell(level);
+    if (level.row.cells.empty())
+        return;
+    // A row cut short (no \row) takes the definition of the row before it.
+    if (format)
+        level.row.format = *format;
+    else if (!level.rows.empty())
+        level.row.format = level.rows.back().format;
+    level.rows.push_back(std::move(level.row));
+    level.row = RowContent{};
+}
+
+void TextDocumentSink::CloseNestedTable() {
+    Level nested = std::move(levels_.back());
+    levels_.pop_back();
+    // The paragraph being ended belongs to the shallower level that closes this one.
+    Para pending = std::move(para_);
+    para_ = Para{};
+    EndTableRow(nested, nullptr);
+    para_ = std::move(pending);
+    if (nested.rows.empty())
+        return;
+    Para holder;
+    holder.table = std::make_unique<std::vector<RowContent>>(std::move(nested.rows));
+    levels_.back().cell.paras.push_back(std::move(holder));
 }
 
 void TextDocumentSink::Cell(const RtfParaFormat& format, const RtfCharFormat& mark) {
     inTable_ = true;
-    EndTableParagraph(format, mark);
-    EndTableCell();
+    RtfParaFormat outer = format;
+    outer.tableDepth = 1;
+    EndTableParagraph(outer, mark);
+    EndTableCell(levels_.front());
+}
+
+void TextDocumentSink::NestedCell(const RtfParaFormat& format, const RtfCharFormat& mark) {
+    inTable_ = true;
+    RtfParaFormat inner = format;
+    inner.tableDepth = std::max(2, format.tableDepth);
+    EndTableParagraph(inner, mark);
+    EndTableCell(levels_.back());
 }
 
 void TextDocumentSink::Row(const RtfRowFormat& row) {
     inTable_ = true;
-    if (!para_.runs.empty()) { // text after the last cell: a cell of its own
-        cell_.paras.push_back(std::move(para_));
-        para_ = Para{};
-    }
-    if (!cell_.paras.empty())
-        EndTableCell();
-    if (row_.cells.empty())
-        return;
-    row_.format = row;
-    rows_.push_back(std::move(row_));
-    row_ = RowContent{};
+    CellAt(1);
+    EndTableRow(levels_.front(), &row);
+}
+
+void TextDocumentSink::NestedRow(const RtfRowFormat& row) {
+    inTable_ = true;
+    if (levels_.size() > 1)
+        EndTableRow(levels_.back(), &row);
 }
 
 void TextDocumentSink::Finish(const RtfParaFormat& format, const RtfCharFormat& mark) {
@@ -340,32 +536,36 @@ void TextDocumentSink::Finish(const RtfParaFormat& format, const RtfCharFormat& 
             EndTableParagraph(format, mark);
         CloseTable();
     }
-    cursor_.setBlockFormat(BlockFormat(format));
+    if (!format.box.IsEmpty() && !blockEmpty_ && boxedParagraphs_ < kMaxBoxedParagraphs) {
+        EndBoxedParagraph(format, mark);
+        return;
+    }
+    RtfParaFormat flow = format;
+    flow.box = RtfParaBox{};
+    cursor_.setBlockFormat(BlockFormat(flow));
     if (blockEmpty_)
         cursor_.setBlockCharFormat(CharFormat(mark));
 }
 
 void TextDocumentSink::CloseTable() {
     inTable_ = false;
-    // A row cut short (no \row) is still a row.
-    if (!para_.runs.empty()) {
-        cell_.paras.push_back(std::move(para_));
-        para_ = Para{};
-    }
-    if (!cell_.paras.empty())
-        EndTableCell();
-    if (!row_.cells.empty()) {
-        if (!rows_.empty())
-            row_.format = rows_.back().format;
-        rows_.push_back(std::move(row_));
-        row_ = RowContent{};
-    }
-    if (rows_.empty())
+    CellAt(1);
+    Level& outer = levels_.front();
+    EndTableRow(outer, nullptr);
+    if (outer.rows.empty())
         return;
+    if (!blockEmpty_)
+        cursor_.insertBlock();
+    InsertTable(cursor_, outer.rows, TableParts::Split);
+    outer.rows.clear();
+    blockEmpty_ = true;
+}
 
+void TextDocumentSink::InsertTable(QTextCursor& cursor, std::vector<RowContent>& rows,
+                                   TableParts parts) {
     std::vector<RtfTableRowShape> shapes;
-    shapes.reserve(rows_.size());
-    for (const RowContent& row : rows_)
+    shapes.reserve(rows.size());
+    for (const RowContent& row : rows)
         shapes.push_back({&row.format, row.cells.size()});
     const RtfTablePlacement placement = PlaceTable(shapes, kMaxColumns, kMaxMergesPerTable);
 
@@ -375,7 +575,7 @@ void TextDocumentSink::CloseTable() {
     tableFormat.setCellSpacing(0);
     tableFormat.setCellPadding(1); // cells without a definition of their own
     tableFormat.setLeftMargin(std::max(0.0, Pixels(placement.left)));
-    switch (rows_.front().format.align) {
+    switch (rows.front().format.align) {
     case RtfRowFormat::Align::Left:
         tableFormat.setAlignment(Qt::AlignLeft);
         break;
@@ -392,31 +592,41 @@ void TextDocumentSink::CloseTable() {
                                 : QTextLength(QTextLength::VariableLength, 0));
     tableFormat.setColumnWidthConstraints(widths);
 
-    if (!blockEmpty_)
-        cursor_.insertBlock();
     // Qt lays a table out whole, about a millisecond a row: long tables are cut into parts
     // of kMaxRowsPerTable rows, joined by a block of no height, so that the first paint
-    // lays out only the parts it shows.
-    for (size_t begin = 0; begin < rows_.size(); begin += kMaxRowsPerTable) {
+    // lays out only the parts it shows. A table nested in a cell is laid out with its cell.
+    const size_t step = parts == TableParts::Split ? kMaxRowsPerTable : rows.size();
+    for (size_t begin = 0; begin < rows.size(); begin += step) {
         if (begin > 0) {
             QTextBlockFormat joint;
             joint.setLineHeight(0, QTextBlockFormat::FixedHeight);
-            cursor_.setBlockFormat(joint);
+            cursor.setBlockFormat(joint);
             QTextCharFormat tiny;
             tiny.setProperty(QTextFormat::FontPixelSize, 1);
-            cursor_.setBlockCharFormat(tiny);
+            cursor.setBlockCharFormat(tiny);
         }
-        InsertTablePart(shapes, placement, begin, std::min(rows_.size(), begin + kMaxRowsPerTable),
+        InsertTablePart(cursor, rows, shapes, placement, begin, std::min(rows.size(), begin + step),
                         tableFormat);
     }
-    rows_.clear();
-    blockEmpty_ = true;
 }
 
-void TextDocumentSink::InsertTablePart(const std::vector<RtfTableRowShape>& shapes,
+RtfCellDef TextDocumentSink::WithRowLines(const RtfCellDef& def,
+                                          const std::vector<RowContent>& rows, size_t row) {
+    // \trbrdrh: the line between rows, above every row but the table's first.
+    RtfCellDef out = def;
+    const RtfBorder& between = rows[row].format.between;
+    if (row > 0 && between.present && !out.top.present)
+        out.top = between;
+    if (row + 1 < rows.size() && between.present && !out.bottom.present)
+        out.bottom = between;
+    return out;
+}
+
+void TextDocumentSink::InsertTablePart(QTextCursor& cursor, std::vector<RowContent>& rows,
+                                       const std::vector<RtfTableRowShape>& shapes,
                                        const RtfTablePlacement& placement, size_t begin, size_t end,
                                        const QTextTableFormat& format) {
-    QTextTable* table = cursor_.insertTable(int(end - begin), placement.columns, format);
+    QTextTable* table = cursor.insertTable(int(end - begin), placement.columns, format);
     for (size_t r = begin; r < end; ++r)
         for (const RtfCellSpan& cell : placement.rows[r])
             if (cell.count > 1)
@@ -427,13 +637,13 @@ void TextDocumentSink::InsertTablePart(const std::vector<RtfTableRowShape>& shap
     for (const RtfVerticalMerge& m : vertical.merges)
         table->mergeCells(int(m.row), m.span.first, int(m.rowCount), m.span.count);
     auto defOf = [&](size_t r, size_t k) -> const RtfCellDef* {
-        const auto& defs = rows_[r].format.cells;
+        const auto& defs = rows[r].format.cells;
         return k < defs.size() ? &defs[k] : nullptr;
     };
     auto joined = [&](size_t r) -> const std::vector<bool>& { return vertical.joined[r - begin]; };
 
     for (size_t r = begin; r < end; ++r) {
-        RowContent& row = rows_[r];
+        RowContent& row = rows[r];
         const auto& cells = placement.rows[r];
         for (size_t c = 0; c < row.cells.size() && !cells.empty(); ++c) {
             // Cells past the last column share it; joined cells add to the one above.
@@ -441,10 +651,11 @@ void TextDocumentSink::InsertTablePart(const std::vector<RtfTableRowShape>& shap
             QTextTableCell tableCell = table->cellAt(int(r - begin), cells[slot].first);
             const RtfCellDef* def = c == slot ? defOf(r, c) : nullptr;
             if (def && !joined(r)[slot])
-                ApplyCellFormat(tableCell, *def, Pixels(rows_[r].format.gap));
+                ApplyCellFormat(tableCell, WithRowLines(*def, rows, r), Pixels(row.format.gap));
             std::vector<Para>& paras = row.cells[c].paras;
-            const bool hasText = std::any_of(paras.begin(), paras.end(),
-                                             [](const Para& p) { return !p.runs.empty(); });
+            const bool hasText = std::any_of(paras.begin(), paras.end(), [](const Para& p) {
+                return !p.runs.empty() || p.table;
+            });
             if (joined(r)[slot] && !hasText)
                 continue;
             QTextCursor at = tableCell.lastCursorPosition();
@@ -453,19 +664,27 @@ void TextDocumentSink::InsertTablePart(const std::vector<RtfTableRowShape>& shap
                 if (!first)
                     at.insertBlock();
                 first = false;
+                if (para.table) {
+                    // A table nested in the cell; what follows it starts the block after it.
+                    InsertTable(at, *para.table, TableParts::Whole);
+                    first = true;
+                    continue;
+                }
                 for (const Run& run : para.runs)
                     at.insertText(run.text, run.format);
                 at.setBlockFormat(para.block);
+                // The first block's mark format is where the cell's own format is kept:
+                // set over it, an empty cell would lose its borders and shading.
                 if (para.runs.empty())
-                    at.setBlockCharFormat(para.mark);
+                    at.mergeBlockCharFormat(para.mark);
             }
         }
         // Cells defined but given no content still show their borders and shading.
         for (size_t c = row.cells.size(); c < cells.size(); ++c)
             if (const RtfCellDef* def = defOf(r, c); def && !joined(r)[c])
-                ApplyCellFormat(table->cellAt(int(r - begin), cells[c].first), *def,
-                                Pixels(rows_[r].format.gap));
+                ApplyCellFormat(table->cellAt(int(r - begin), cells[c].first),
+                                WithRowLines(*def, rows, r), Pixels(row.format.gap));
     }
-    cursor_ = table->lastCursorPosition();
-    cursor_.movePosition(QTextCursor::NextBlock);
+    cursor = table->lastCursorPosition();
+    cursor.movePosition(QTextCursor::NextBlock);
 }

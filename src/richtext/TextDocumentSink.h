@@ -2,13 +2,16 @@
 
 #include "richtext/RtfSink.h"
 
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextTableFormat>
+#include <memory>
 #include <vector>
 
 class QTextDocument;
+class QTextTable;
 struct RtfTablePlacement;
 struct RtfTableRowShape;
 
@@ -23,6 +26,10 @@ public:
     static constexpr int kMaxColumns = 64;
     static constexpr size_t kMaxRowsPerTable = 50;
     static constexpr int kMaxPictureSide = 8192; // pixels, as shown
+    static constexpr int kMaxNesting = 16;       // tables in tables; deeper ones join these
+    // Moving a paragraph into its box costs tens of microseconds; past this many the
+    // paragraphs keep their text and formats but go without borders and shading.
+    static constexpr int kMaxBoxedParagraphs = 5000;
 
     // Writes at `cursor`, inside the caller's edit block. `fallbackFamily` is used when
     // the document names no font.
@@ -39,6 +46,8 @@ public:
     void Paragraph(const RtfParaFormat& format, const RtfCharFormat& mark) override;
     void Cell(const RtfParaFormat& format, const RtfCharFormat& mark) override;
     void Row(const RtfRowFormat& row) override;
+    void NestedCell(const RtfParaFormat& format, const RtfCharFormat& mark) override;
+    void NestedRow(const RtfRowFormat& row) override;
     void Finish(const RtfParaFormat& format, const RtfCharFormat& mark) override;
 
 private:
@@ -46,10 +55,14 @@ private:
         QString text;
         QTextCharFormat format;
     };
+    struct RowContent;
     struct Para {
+        std::unique_ptr<std::vector<RowContent>> table; // a nested table instead of text
         std::vector<Run> runs;
         QTextBlockFormat block;
         QTextCharFormat mark;
+        int style = 0;
+        bool contextualSpace = false;
     };
     struct CellContent {
         std::vector<Para> paras;
@@ -58,16 +71,31 @@ private:
         std::vector<CellContent> cells;
         RtfRowFormat format;
     };
+    // A table being gathered: the outermost one, or one nested in its current cell.
+    struct Level {
+        std::vector<RowContent> rows;
+        RowContent row;
+        CellContent cell;
+    };
+    enum class TableParts { Split, Whole };
 
     const QTextCharFormat& CharFormat(const RtfCharFormat& format);
     const QTextBlockFormat& BlockFormat(const RtfParaFormat& format);
     void Insert(const QString& text, const QTextCharFormat& format);
     // A picture among the document's resources, shown at width x height pixels.
     void InsertImage(const QImage& image, qreal width, qreal height, const RtfCharFormat& format);
+    void EndBoxedParagraph(const RtfParaFormat& format, const RtfCharFormat& mark);
+    static RtfCellDef WithRowLines(const RtfCellDef& def, const std::vector<RowContent>& rows,
+                                   size_t row);
+    CellContent& CellAt(int depth); // the current cell of that table level, 1 the outermost
     void EndTableParagraph(const RtfParaFormat& format, const RtfCharFormat& mark);
-    void EndTableCell();
+    void EndTableCell(Level& level);
+    void EndTableRow(Level& level, const RtfRowFormat* format); // nullptr: a row cut short
+    void CloseNestedTable();
     void CloseTable();
-    void InsertTablePart(const std::vector<RtfTableRowShape>& shapes,
+    void InsertTable(QTextCursor& cursor, std::vector<RowContent>& rows, TableParts parts);
+    void InsertTablePart(QTextCursor& cursor, std::vector<RowContent>& rows,
+                         const std::vector<RtfTableRowShape>& shapes,
                          const RtfTablePlacement& placement, size_t begin, size_t end,
                          const QTextTableFormat& format);
 
@@ -76,11 +104,17 @@ private:
     QString fallbackFamily_;
     bool blockEmpty_ = true;
     int pictureCount_ = 0;
+    QTextTable* box_ = nullptr; // the paragraph box the last paragraph went into
+    RtfParaBox boxKey_;
+    int boxedParagraphs_ = 0;
+    // The last paragraph of the flow, for \contextualspace.
+    bool lastFlowValid_ = false;
+    int lastFlowStyle_ = 0;
+    bool lastFlowContextual_ = false;
+    QTextBlock lastFlowBlock_;
 
     bool inTable_ = false;
-    std::vector<RowContent> rows_;
-    RowContent row_;
-    CellContent cell_;
+    std::vector<Level> levels_ = std::vector<Level>(1);
     Para para_;
 
     std::vector<std::pair<RtfCharFormat, QTextCharFormat>> charCache_;

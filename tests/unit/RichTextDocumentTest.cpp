@@ -4,6 +4,7 @@
 #include "base/Exception.h"
 #include "richtext/DocumentLoader.h"
 #include "richtext/EmptyPictureFrame.h"
+#include "richtext/TextDocumentSink.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
@@ -77,6 +78,14 @@ std::vector<QTextImageFormat> Images(const QTextDocument& doc) {
 std::vector<QTextTable*> Tables(const QTextDocument& doc) {
     std::vector<QTextTable*> out;
     for (QTextFrame* f : doc.rootFrame()->childFrames())
+        if (auto* t = qobject_cast<QTextTable*>(f))
+            out.push_back(t);
+    return out;
+}
+
+std::vector<QTextTable*> NestedTables(QTextFrame* frame) {
+    std::vector<QTextTable*> out;
+    for (QTextFrame* f : frame->childFrames())
         if (auto* t = qobject_cast<QTextTable*>(f))
             out.push_back(t);
     return out;
@@ -245,6 +254,40 @@ TEST(RtfDocument, TabStopsAreMeasuredFromTheMargin) {
     EXPECT_EQ(tabs(u"c"_s), QList<qreal>{24.0}); // stops before the line's start are gone
 }
 
+TEST(RtfDocument, ContextualSpaceJoinsParagraphsOfOneStyle) {
+    // Word's "List Paragraph": the items stand together; the space around the list stays.
+    const QByteArray items = "\\pard\\s34\\li720\\sb100\\sa200\\contextualspace ";
+    const QByteArray rtf = "{\\rtf1\\pard\\s0\\sa200 intro\\par" + items + "one\\par" + items +
+                           "two\\par\\pard\\s0\\sb100 after\\par\\trowd\\cellx1000" + items +
+                           "\\intbl c1\\par" + items + "\\intbl c2\\cell\\row}";
+    const auto doc = Load(rtf);
+    const auto margins = [&](const QString& text) {
+        const QTextBlockFormat f = BlockWith(*doc, text).blockFormat();
+        return std::make_pair(f.topMargin(), f.bottomMargin());
+    };
+    EXPECT_EQ(margins(u"intro"_s), std::make_pair(0.0, 200 / 15.0));
+    EXPECT_EQ(margins(u"one"_s), std::make_pair(100 / 15.0, 0.0));
+    EXPECT_EQ(margins(u"two"_s), std::make_pair(0.0, 200 / 15.0));
+    EXPECT_EQ(margins(u"after"_s), std::make_pair(100 / 15.0, 0.0));
+    EXPECT_EQ(margins(u"c1"_s), std::make_pair(100 / 15.0, 0.0));
+    EXPECT_EQ(margins(u"c2"_s), std::make_pair(0.0, 200 / 15.0));
+}
+
+TEST(RtfDocument, AFirstLineLeftOfTheTextAreaStartsAtItsEdge) {
+    const auto doc = Load("{\\rtf1\\pard\\li0\\fi-360\\tx720 1.\\tab one\\par"
+                          "\\pard\\li200\\fi-500 two\\par}");
+    const QTextBlockFormat one = BlockWith(*doc, u"one"_s).blockFormat();
+    EXPECT_DOUBLE_EQ(one.leftMargin(), 0.0);
+    EXPECT_DOUBLE_EQ(one.textIndent(), 0.0);
+    ASSERT_EQ(one.tabPositions().size(), 1);
+    EXPECT_DOUBLE_EQ(one.tabPositions()[0].position, 48.0);
+    const QTextBlockFormat two = BlockWith(*doc, u"two"_s).blockFormat();
+    EXPECT_DOUBLE_EQ(two.leftMargin() + two.textIndent(), 0.0);
+    EXPECT_DOUBLE_EQ(two.leftMargin(), 200 / 15.0);
+    ASSERT_EQ(two.tabPositions().size(), 1); // the text lines' start is still a stop
+    EXPECT_DOUBLE_EQ(two.tabPositions()[0].position, 200 / 15.0);
+}
+
 TEST(RtfDocument, TableWithWidthsSpansAndBorders) {
     const auto doc = Load(Fixture("word_table.rtf"));
     const auto tables = Tables(*doc);
@@ -265,7 +308,16 @@ TEST(RtfDocument, TableWithWidthsSpansAndBorders) {
     EXPECT_EQ(CellText(t, 1, 0), u"b1"_s);
     EXPECT_EQ(CellText(t, 1, 2), u"b2"_s);
     EXPECT_EQ(CellText(t, 2, 0), u"c1"_s);
-    EXPECT_EQ(CellText(t, 2, 1), u"n1\u2029n2\u2029"_s); // the nested row, in order
+    // The nested row is a table of its own in its cell.
+    const auto nested = NestedTables(t);
+    ASSERT_EQ(nested.size(), 1u);
+    EXPECT_EQ(nested[0]->rows(), 1);
+    ASSERT_EQ(nested[0]->columns(), 2);
+    EXPECT_EQ(CellText(nested[0], 0, 0), u"n1"_s);
+    EXPECT_EQ(CellText(nested[0], 0, 1), u"n2"_s);
+    EXPECT_DOUBLE_EQ(nested[0]->format().columnWidthConstraints()[1].rawValue(), 500 / 15.0);
+    EXPECT_TRUE(t->cellAt(2, 1).firstPosition() <= nested[0]->firstPosition() &&
+                nested[0]->lastPosition() <= t->cellAt(2, 1).lastPosition());
     EXPECT_EQ(CellText(t, 2, 2), u"c3"_s);
     EXPECT_EQ(FormatOf(*doc, u"a2"_s).fontWeight(), QFont::Bold);
 
@@ -279,6 +331,28 @@ TEST(RtfDocument, TableWithWidthsSpansAndBorders) {
     const QStringList blocks = Blocks(*doc);
     EXPECT_EQ(blocks.first(), u"before"_s);
     EXPECT_TRUE(blocks.contains(u"after"_s));
+}
+
+TEST(RtfDocument, TablesNestThreeDeep) {
+    const auto doc = Load(Fixture("nested_tables.rtf"));
+    const auto tables = Tables(*doc);
+    ASSERT_EQ(tables.size(), 1u);
+    QTextTable* outer = tables[0];
+    ASSERT_EQ(outer->rows(), 1);
+    ASSERT_EQ(outer->columns(), 2);
+    EXPECT_EQ(CellText(outer, 0, 0), u"outer"_s);
+    EXPECT_TRUE(CellText(outer, 0, 1).endsWith(u"after"_s)); // after the nested table
+    const auto second = NestedTables(outer);
+    ASSERT_EQ(second.size(), 1u);
+    ASSERT_EQ(second[0]->rows(), 2); // the row written inside \\nesttableprops too
+    EXPECT_EQ(CellText(second[0], 0, 0), u"in a"_s);
+    EXPECT_EQ(CellText(second[0], 1, 0), u"written inside"_s);
+    EXPECT_EQ(second[0]->cellAt(1, 0).columnSpan(), 2);
+    const auto third = NestedTables(second[0]);
+    ASSERT_EQ(third.size(), 1u);
+    EXPECT_EQ(CellText(third[0], 0, 0), u"deep"_s);
+    EXPECT_TRUE(second[0]->cellAt(0, 1).firstPosition() <= third[0]->firstPosition());
+    EXPECT_TRUE(Blocks(*doc).contains(u"end"_s));
 }
 
 TEST(RtfDocument, VerticalMergesShadingAndAlignment) {
@@ -299,6 +373,91 @@ TEST(RtfDocument, VerticalMergesShadingAndAlignment) {
     const QTextCharFormat cell = t->cellAt(0, 0).format();
     EXPECT_EQ(cell.verticalAlignment(), QTextCharFormat::AlignMiddle);
     EXPECT_EQ(cell.background().color(), QColor(200, 200, 200));
+}
+
+TEST(RtfDocument, ParagraphBoxesAndRules) {
+    const auto doc = Load(Fixture("paragraph_borders.rtf"));
+    const auto tables = Tables(*doc);
+    ASSERT_EQ(tables.size(), 3u); // the rule, the two notes together, the pink paragraph
+    QStringList texts;
+    for (QTextTable* t : tables)
+        texts << CellText(t, 0, 0);
+    EXPECT_EQ(texts, (QStringList{u""_s, u"note one\u2029note two"_s, u"pink"_s}));
+    const QStringList blocks = Blocks(*doc);
+    EXPECT_EQ(blocks.first(), u"before"_s);
+    EXPECT_TRUE(blocks.contains(u"after"_s));
+
+    const QTextTableCellFormat rule = tables[0]->cellAt(0, 0).format().toTableCellFormat();
+    EXPECT_DOUBLE_EQ(rule.bottomBorder(), 1.0);
+    EXPECT_EQ(rule.topBorderStyle(), QTextFrameFormat::BorderStyle_None);
+    EXPECT_EQ(tables[0]->format().width().type(), QTextLength::PercentageLength);
+
+    QTextTable* note = tables[1];
+    EXPECT_DOUBLE_EQ(note->format().leftMargin(), 48.0); // \li720 becomes the box's margin
+    EXPECT_DOUBLE_EQ(BlockWith(*doc, u"note one"_s).blockFormat().leftMargin(), 0.0);
+    const QTextTableCellFormat box = note->cellAt(0, 0).format().toTableCellFormat();
+    EXPECT_EQ(box.leftBorderStyle(), QTextFrameFormat::BorderStyle_Double);
+    EXPECT_EQ(box.rightBorderBrush().color(), QColor(255, 0, 0));
+    EXPECT_DOUBLE_EQ(box.topPadding(), 40 / 15.0);
+    EXPECT_EQ(box.background().color(), QColor(0, 0, 255));
+    EXPECT_EQ(FormatOf(*doc, u"note two"_s).fontFamilies().toStringList(), QStringList{u"Arial"_s});
+
+    const QTextTableCellFormat pink = tables[2]->cellAt(0, 0).format().toTableCellFormat();
+    EXPECT_EQ(pink.topBorderStyle(), QTextFrameFormat::BorderStyle_Dotted);
+    EXPECT_EQ(pink.background().color(), QColor(255, 204, 204));
+}
+
+TEST(RtfDocument, PastTheBoundParagraphsKeepTheirTextWithoutABox) {
+    QByteArray rtf = "{\\rtf1\\pard\\box\\brdrs ";
+    const int count = TextDocumentSink::kMaxBoxedParagraphs + 2;
+    for (int i = 0; i < count; ++i)
+        rtf += "p" + QByteArray::number(i) + "\\par ";
+    const auto doc = Load(rtf + "}");
+    const auto tables = Tables(*doc);
+    ASSERT_EQ(tables.size(), 1u);
+    const QString last = u"p"_s + QString::number(count - 1);
+    const QTextBlock block = BlockWith(*doc, last);
+    ASSERT_TRUE(block.isValid());
+    EXPECT_GT(block.position(), tables[0]->lastPosition()); // in the flow, after the box
+    EXPECT_LT(BlockWith(*doc, u"p0"_s).position(), tables[0]->lastPosition());
+}
+
+TEST(RtfDocument, NotesFollowTheTextAfterAShortRule) {
+    const auto doc = Load(Fixture("footnotes.rtf"));
+    const QStringList blocks = Blocks(*doc);
+    const qsizetype last = blocks.indexOf(u"Last"_s);
+    const qsizetype first = blocks.indexOf(u"1 One note."_s);
+    ASSERT_GE(last, 0);
+    EXPECT_GT(first, last);
+    EXPECT_EQ(blocks.indexOf(u"4 In a cell."_s), blocks.size() - 2); // the last block is empty
+    const auto tables = Tables(*doc);
+    ASSERT_EQ(tables.size(), 2u); // the row, and the rule
+    EXPECT_EQ(CellText(tables[0], 0, 0), u"cell4"_s);
+    const QTextLength width = tables[1]->format().width();
+    EXPECT_EQ(width.type(), QTextLength::FixedLength);
+    EXPECT_DOUBLE_EQ(width.rawValue(), 192.0);
+    EXPECT_DOUBLE_EQ(tables[1]->format().topMargin(), 16.0); // the space above, outside the rule
+}
+
+TEST(RtfDocument, RowLinesBetweenRowsOnly) {
+    // The last row's cell is empty: its borders and shading stay beside its mark's format.
+    const auto doc = Load("{\\rtf1{\\colortbl;\\red0\\green255\\blue0;}"
+                          "\\trowd\\trbrdrh\\brdrs\\cellx1000\\intbl a\\cell\\row"
+                          "\\trowd\\trbrdrh\\brdrs\\cellx1000\\intbl b\\cell\\row"
+                          "\\trowd\\trbrdrh\\brdrs\\clcbpat1\\cellx1000\\intbl\\fs40\\cell\\row}");
+    const auto tables = Tables(*doc);
+    ASSERT_EQ(tables.size(), 1u);
+    const QTextTableCellFormat a = tables[0]->cellAt(0, 0).format().toTableCellFormat();
+    const QTextTableCellFormat b = tables[0]->cellAt(1, 0).format().toTableCellFormat();
+    EXPECT_EQ(a.topBorderStyle(), QTextFrameFormat::BorderStyle_None);
+    EXPECT_EQ(a.bottomBorderStyle(), QTextFrameFormat::BorderStyle_Solid);
+    EXPECT_EQ(b.topBorderStyle(), QTextFrameFormat::BorderStyle_Solid);
+    EXPECT_EQ(b.bottomBorderStyle(), QTextFrameFormat::BorderStyle_Solid);
+    const QTextTableCellFormat empty = tables[0]->cellAt(2, 0).format().toTableCellFormat();
+    EXPECT_EQ(empty.topBorderStyle(), QTextFrameFormat::BorderStyle_Solid);
+    EXPECT_EQ(empty.bottomBorderStyle(), QTextFrameFormat::BorderStyle_None);
+    EXPECT_EQ(empty.background().color(), QColor(0, 255, 0));
+    EXPECT_EQ(empty.property(QTextFormat::FontPixelSize).toInt(), 27); // the mark's 20 points
 }
 
 TEST(RtfDocument, DefaultTabStops) {

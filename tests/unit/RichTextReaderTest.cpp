@@ -9,6 +9,11 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+// Failures show the text, not its code units.
+void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 using Kind = RecordingSink::Event::Kind;
@@ -58,6 +63,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "Wingdings;}}\\f0 pa\\'b3\\u-3913?\\f1\\'a7\\'fcA}",
                  u"πα≥•▪✓A"_s},
         TextCase{"double-byte code page", "{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0}", u"あ"_s},
+        TextCase{
+            "Mac code pages",
+            "{\\rtf1\\mac{\\fonttbl{\\f0\\fcharset77 R;}{\\f1\\fcharset89 C;}{\\f2\\fcharset78 J;}"
+            "{\\f3\\fcharset81 T;}}\\f0\\'8e\\'a5\\f1\\'80\\'df\\f2\\'82\\'a0\\f3\\'a4\\'40}",
+            u"é•Аяあ一"_s},
+        TextCase{"ansicpg10001", "{\\rtf1\\ansi\\ansicpg10001 \\'82\\'a0}", u"あ"_s},
+        TextCase{"symbol font with a double-byte charset",
+                 "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 MS Mincho;}{\\f1\\fnil"
+                 "\\fcharset128 OpenSymbol;}}\\f1\\'96 item\\f0\\'82\\'a0}",
+                 u"– itemあ"_s},
         TextCase{"unicode with fallback", "{\\rtf1\\uc1\\u1055?\\u1088?}", u"Пр"_s},
         TextCase{"negative unicode and surrogate pair", "{\\rtf1\\u-10179?\\u-8704?\\u-4064?}",
                  QString::fromUtf8("\xF0\x9F\x98\x80") + QChar(0xF020)},
@@ -84,17 +99,29 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"unpaired surrogates", "{\\rtf1 \\u-10179?a\\u-8704?}", u"\uFFFDa\uFFFD"_s},
         TextCase{"unknown words and star groups",
                  "{\\rtf1 \\foo a{\\bar b}{\\*\\baz c}{\\*\\fldinst d}e}", u"abe"_s},
+        TextCase{"star before a known word skips only the word",
+                 "{\\rtf1{\\*\\b a}{\\*\\par b}{\\*\\unknown c}d}", u"abd"_s},
         TextCase{"pntext and listtext are list markers",
                  "{\\rtf1{\\pntext 1.\\tab}one{\\listtext\\pard\\plain \\bullet\\tab}two}",
                  u"1.\tone•\ttwo"_s}));
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, ReaderText,
-    ::testing::Values(TextCase{"fields and objects", Fixture("fields_objects.rtf"),
-                               u"link pic inc objy\n"_s},
-                      TextCase{"lists and unicode", Fixture("lists_unicode.rtf"),
-                               u"•\tfirst\n1.\tsecond\nЯБ"_s +
-                                   QString::fromUtf8("\xF0\x9F\x98\x80") + u" end\n"_s}));
+    ::testing::Values(
+        TextCase{"fields and objects", Fixture("fields_objects.rtf"), u"link pic inc objy\n"_s},
+        TextCase{"notes follow the text, after a rule", Fixture("footnotes.rtf"),
+                 u"First1, then2 and 3.\ncell4|#Last\n\n1 One note.\n2 Two bold "
+                 u"notes.\nWith a second paragraph.\n3 An endnote.\n4 In a cell.\n"_s},
+        TextCase{"text boxes where they are anchored", Fixture("text_boxes.rtf"),
+                 u"before box one\nsecond line\n after\nx|in the cell\n|#end"_s},
+        TextCase{"old-style numbering without pntext", Fixture("old_numbering.rtf"),
+                 u"•\tapple\n•\tpear\n1.\tone\n2.\ttwo\n(iii)\t three\nplain\nA.\t A item\n"
+                 u"9.\t given\n"_s},
+        TextCase{"nested tables", Fixture("nested_tables.rtf"),
+                 u"outer|in a[c]deep[c][r][c][r]written inside[c][r]after|#end\n"_s},
+        TextCase{"lists and unicode", Fixture("lists_unicode.rtf"),
+                 u"•\tfirst\n1.\tsecond\nЯБ"_s + QString::fromUtf8("\xF0\x9F\x98\x80") +
+                     u" end\n"_s}));
 
 INSTANTIATE_TEST_SUITE_P(
     Robustness, ReaderText,
@@ -386,6 +413,64 @@ TEST(ReaderParagraphs, ParagraphFormatsFromTheWordPadFixture) {
     EXPECT_EQ(r.sink.RunWith(u"2"_s)->format.vertical, RtfCharFormat::VerticalAlign::Super);
 }
 
+TEST(ReaderParagraphs, BordersAndShadingFromTheFixture) {
+    const ReadResult r = ReadRtf(Fixture("paragraph_borders.rtf"));
+    EXPECT_EQ(r.sink.Flat(), u"before\n\nnote one\nnote two\npink\nafter\n"_s);
+    const auto paras = r.sink.Of(Kind::Paragraph);
+    ASSERT_EQ(paras.size(), 6u);
+    EXPECT_TRUE(paras[0]->para.box.IsEmpty());
+    const RtfParaBox& rule = paras[1]->para.box;
+    EXPECT_TRUE(rule.bottom.present);
+    EXPECT_FALSE(rule.top.present);
+    EXPECT_EQ(rule.bottom.width, 15);
+    EXPECT_EQ(rule.bottom.space, 20);
+    const RtfParaBox& note = paras[2]->para.box;
+    for (const RtfBorder* b : {&note.top, &note.left, &note.bottom, &note.right}) {
+        EXPECT_TRUE(b->present);
+        EXPECT_EQ(b->style, RtfBorder::Style::Double);
+        EXPECT_EQ(b->color, qRgb(255, 0, 0));
+        EXPECT_EQ(b->space, 40);
+    }
+    EXPECT_TRUE(note.hasShading);
+    EXPECT_EQ(note.shading, qRgb(0, 0, 255));
+    EXPECT_TRUE(paras[3]->para.box == note); // the paragraph after \par keeps them
+    const RtfParaBox& pink = paras[4]->para.box;
+    EXPECT_EQ(pink.top.style, RtfBorder::Style::Dotted);
+    EXPECT_EQ(pink.shading, qRgb(255, 204, 204)); // 20 % red over white
+    EXPECT_TRUE(paras[5]->para.box.IsEmpty());
+}
+
+TEST(ReaderShapes, TextBoxInACellStaysInTheTable) {
+    const ReadResult r = ReadRtf(Fixture("text_boxes.rtf"));
+    const auto contexts = r.sink.Of(Kind::Context);
+    ASSERT_EQ(contexts.size(), 3u); // out, into the table, out: the box's \pard is not
+    EXPECT_TRUE(contexts[1]->inTable);
+}
+
+TEST(ReaderStar, AKnownWordAfterTheStarIsNotApplied) {
+    const ReadResult r = ReadRtf("{\\rtf1{\\*\\b a}{\\*\\bin2 xyb}}");
+    EXPECT_FALSE(r.sink.RunWith(u"a"_s)->format.bold);
+    EXPECT_EQ(r.sink.Flat(), u"ab"_s); // \\bin's data is still not text
+}
+
+TEST(ReaderNotes, MarksAreSuperscriptAndTheRuleIsShort) {
+    const ReadResult r = ReadRtf(Fixture("footnotes.rtf"));
+    EXPECT_EQ(r.sink.RunWith(u"1"_s)->format.vertical, RtfCharFormat::VerticalAlign::Super);
+    EXPECT_TRUE(r.sink.RunWith(u"bold"_s)->format.bold);
+    const auto paras = r.sink.Of(Kind::Paragraph);
+    const auto rule = std::find_if(paras.begin(), paras.end(),
+                                   [](const auto* e) { return e->para.box.top.present; });
+    ASSERT_NE(rule, paras.end());
+    EXPECT_EQ((*rule)->para.box.width, 2880);
+    // The table before the notes is closed, and the notes are not in it.
+    const auto contexts = r.sink.Of(Kind::Context);
+    ASSERT_FALSE(contexts.empty());
+    EXPECT_FALSE(contexts.back()->inTable);
+    // A note cut short still ends the note; the text goes on after it.
+    EXPECT_EQ(ReadRtf("{\\rtf1 a{\\footnote b").sink.Flat(), u"a\n\nb\n"_s);
+    EXPECT_EQ(ReadRtf("{\\rtf1 a\\chftn{\\footnote{\\footnote x}y}z").sink.Flat(), u"a1z\n\ny\n"_s);
+}
+
 TEST(ReaderParagraphs, TheLastParagraphNeedsNoPar) {
     for (const QByteArray& rtf :
          {QByteArray("{\\rtf1\\qc\\li720 last}"), QByteArray("{\\rtf1\\qc\\li720 last"),
@@ -401,7 +486,8 @@ TEST(ReaderParagraphs, TheLastParagraphNeedsNoPar) {
 
 TEST(ReaderTables, RowsCellsAndTheirDefinitions) {
     const ReadResult r = ReadRtf(Fixture("word_table.rtf"));
-    EXPECT_EQ(r.sink.Flat(), u"before\na1|a2|a3\nsecond line|#b1|b2|#c1|n1\nn2\n|c3|#after\n"_s);
+    EXPECT_EQ(r.sink.Flat(),
+              u"before\na1|a2|a3\nsecond line|#b1|b2|#c1|n1[c]n2[c][r]|c3|#after\n"_s);
     const auto rows = r.sink.Of(Kind::Row);
     ASSERT_EQ(rows.size(), 3u);
     const RtfRowFormat& first = rows[0]->row;
@@ -420,6 +506,39 @@ TEST(ReaderTables, RowsCellsAndTheirDefinitions) {
     EXPECT_FALSE(contexts[0]->inTable);
     EXPECT_TRUE(contexts[1]->inTable);
     EXPECT_FALSE(contexts[2]->inTable);
+}
+
+TEST(ReaderTables, InnerRowLinesAreBetweenRowsAndBetweenCells) {
+    const ReadResult r = ReadRtf("{\\rtf1\\trowd\\trbrdrh\\brdrs\\brdrw30\\trbrdrv\\brdrdash"
+                                 "\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row}");
+    const auto rows = r.sink.Of(Kind::Row);
+    ASSERT_EQ(rows.size(), 1u);
+    const RtfRowFormat& row = rows[0]->row;
+    EXPECT_TRUE(row.between.present);
+    EXPECT_EQ(row.between.width, 30);
+    ASSERT_EQ(row.cells.size(), 2u);
+    EXPECT_FALSE(row.cells[0].left.present); // the vertical line is between cells only
+    EXPECT_FALSE(row.cells[0].top.present);
+    EXPECT_TRUE(row.cells[1].left.present);
+    EXPECT_EQ(row.cells[1].left.style, RtfBorder::Style::Dashed);
+}
+
+TEST(ReaderTables, NestedRowsHaveTheirOwnDefinitionAndDepth) {
+    const ReadResult r = ReadRtf(Fixture("nested_tables.rtf"));
+    const auto nested = r.sink.Of(Kind::NestedRow);
+    ASSERT_EQ(nested.size(), 3u);
+    EXPECT_EQ(nested[0]->row.cells.size(), 1u);
+    EXPECT_EQ(nested[1]->row.cells.size(), 2u);
+    EXPECT_EQ(nested[1]->row.cells[1].edge, 2000);
+    const auto cells = r.sink.Of(Kind::NestedCell);
+    ASSERT_EQ(cells.size(), 4u);
+    EXPECT_EQ(cells[0]->para.tableDepth, 2);
+    EXPECT_EQ(cells[1]->para.tableDepth, 3);
+    // The outer row's definition is its own, whatever the nested ones said.
+    const auto rows = r.sink.Of(Kind::Row);
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows[0]->row.cells.size(), 2u);
+    EXPECT_EQ(rows[0]->row.cells[1].edge, 6000);
 }
 
 TEST(ReaderTables, CellBordersFromTheRowAndTheCell) {

@@ -13,7 +13,17 @@ public:
         RtfCharFormat format;
     };
     struct Event {
-        enum class Kind { Context, Text, Picture, Paragraph, Cell, Row, Finish };
+        enum class Kind {
+            Context,
+            Text,
+            Picture,
+            Paragraph,
+            Cell,
+            Row,
+            NestedCell,
+            NestedRow,
+            Finish
+        };
         Kind kind = Kind::Text;
         bool inTable = false;
         TextRun run;
@@ -65,6 +75,18 @@ public:
         e.row = r;
         events.push_back(e);
     }
+    void NestedCell(const RtfParaFormat& p, const RtfCharFormat&) override {
+        Event e;
+        e.kind = Event::Kind::NestedCell;
+        e.para = p;
+        events.push_back(e);
+    }
+    void NestedRow(const RtfRowFormat& r) override {
+        Event e;
+        e.kind = Event::Kind::NestedRow;
+        e.row = r;
+        events.push_back(e);
+    }
     void Finish(const RtfParaFormat& p, const RtfCharFormat&) override {
         Event e;
         e.kind = Event::Kind::Finish;
@@ -72,7 +94,8 @@ public:
         events.push_back(e);
     }
 
-    // The text with "\n" for a paragraph, "|" for a cell, "#" for a row, "[P]" for a picture.
+    // The text with "\n" for a paragraph, "|" for a cell, "#" for a row, "[P]" for a picture,
+    // "[c]" and "[r]" for a nested table's cell and row.
     QString Flat() const {
         QString s;
         for (const Event& e : events) {
@@ -91,6 +114,12 @@ public:
                 break;
             case Event::Kind::Row:
                 s += u'#';
+                break;
+            case Event::Kind::NestedCell:
+                s += QStringLiteral("[c]");
+                break;
+            case Event::Kind::NestedRow:
+                s += QStringLiteral("[r]");
                 break;
             default:
                 break;
