@@ -1,28 +1,49 @@
 #!/usr/bin/env bash
 # Runs the rich-text benchmark: a generated 10 MB Word-style RTF and a 50 MB plain-text
 # file, each loaded into the viewer's TRichEdit (offscreen) until its first paint, RUNS times
-# in fresh processes; prints the medians and the peak memory, and times `unrtf --text` on the
-# same RTF when it is installed (UNRTF_RUNS times, default once: it takes about a minute).
+# in fresh processes; prints every run, the medians and the peak memory. When unrtf is
+# installed, each RTF run is paired with `unrtf --text` on the same file, right before or
+# after it (the order alternating), and every pair's ratio is printed with their median:
+# on a loaded machine both of a pair see the same load. UNRTF=0 leaves unrtf out (a run of it
+# takes many seconds). The load average goes with the figures.
 # First it times the RTF reader alone on the same file, into a sink that keeps nothing.
 # Usage: bench/richtext/run.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:-$here/../../build}"
-runs="${2:-7}"
+runs="${2:-11}"
 bench="$build/bench/richtext/richtext_bench"
 data="$build/bench/richtext/data"
 cmake --build "$build" --target richtext_bench richtext_reader_bench >/dev/null
 [ -f "$data/word.rtf" ] && [ -f "$data/plain.txt" ] || python3 "$here/make_corpus.py" "$data"
 
-median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
+median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p"; }
 
-measure() { # FILE LABEL TARGET_MS
-    local file="$1" label="$2" target="$3" out paints=() rss=()
-    for _ in $(seq "$runs"); do
-        out="$(QT_QPA_PLATFORM=offscreen "$bench" "$file" 2>/dev/null)"
+paired=0
+if [ "${UNRTF:-1}" != 0 ] && command -v unrtf >/dev/null; then paired=1; fi
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+labdesk_once() { QT_QPA_PLATFORM=offscreen "$bench" "$1" 2>/dev/null; }
+unrtf_once() { # milliseconds
+    local start
+    start=$(date +%s%N)
+    unrtf --text "$1" >/dev/null 2>&1 || true
+    echo $(( ($(date +%s%N) - start) / 1000000 ))
+}
+
+measure() { # FILE LABEL TARGET_MS PAIR_WITH_UNRTF
+    local file="$1" label="$2" target="$3" pair="$4" out paints=() rss=() ratios=() u
+    local before
+    before="$(load)"
+    for i in $(seq "$runs"); do
+        if [ "$pair" = 1 ] && ((i % 2 == 0)); then u=$(unrtf_once "$file"); fi
+        out="$(labdesk_once "$file")"
+        if [ "$pair" = 1 ] && ((i % 2 == 1)); then u=$(unrtf_once "$file"); fi
         paints+=("$(echo "$out" | field first_paint_ms)")
         rss+=("$(echo "$out" | field maxrss_kb)")
+        if [ "$pair" = 1 ]; then
+            ratios+=("$(awk -v u="$u" -v l="${paints[-1]}" 'BEGIN {printf "%.1f", u / l}')")
+        fi
     done
     local size_kb=$(( $(stat -c %s "$file") / 1024 ))
     local p m
@@ -32,25 +53,15 @@ measure() { # FILE LABEL TARGET_MS
         "$label" "$size_kb" "$p" "$target" "${paints[*]}"
     printf '%-10s peak memory %d KB = %.1f x the file (target < 20 x for RTF)\n' \
         "$label" "$m" "$(awk -v a="$m" -v b="$size_kb" 'BEGIN {print a / b}')"
-    echo "$p"  > "$data/$label.median"
+    if [ "$pair" = 1 ]; then
+        printf '%-10s unrtf --text / labdesk, each pair: %s\n' "$label" "${ratios[*]}"
+        printf '%-10s median %.1f x faster than unrtf (target >= 4 x)\n' "$label" \
+            "$(printf '%s\n' "${ratios[@]}" | median)"
+    fi
+    printf '%-10s load %s -> %s\n' "$label" "$before" "$(load)"
 }
 
 echo "reader     $("$build/bench/richtext/richtext_reader_bench" "$data/word.rtf" "$runs" | tail -1)"
-measure "$data/word.rtf" rtf 1000
-measure "$data/plain.txt" plain 2000
-
-if [ "${UNRTF_RUNS:-1}" -lt 1 ]; then
-    echo "unrtf comparison not asked for (UNRTF_RUNS=0)"
-elif command -v unrtf >/dev/null; then
-    times=()
-    for _ in $(seq "${UNRTF_RUNS:-1}"); do
-        start=$(date +%s%N)
-        unrtf --text "$data/word.rtf" >/dev/null 2>&1 || true
-        times+=("$(( ($(date +%s%N) - start) / 1000000 ))")
-    done
-    u="$(printf '%s\n' "${times[@]}" | median)"
-    printf 'unrtf      --text median %d ms; labdesk is %.1f x faster (target >= 3 x)\n' \
-        "$u" "$(awk -v a="$u" -v b="$(cat "$data/rtf.median")" 'BEGIN {print a / b}')"
-else
-    echo "unrtf is not installed: peer comparison skipped"
-fi
+measure "$data/word.rtf" rtf 200 "$paired"
+measure "$data/plain.txt" plain 2000 0
+[ "$paired" = 1 ] || echo "unrtf comparison skipped (not installed, or UNRTF=0)"

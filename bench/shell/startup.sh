@@ -1,35 +1,81 @@
 #!/usr/bin/env bash
 # Start-up to the main window shown and idle: labdesk on the sample course against the
-# smallest Qt Widgets program with a menu bar and a list, medians of N runs each, both
-# under Xvfb and on the offscreen platform. Usage: startup.sh BUILD_DIR [N]
+# smallest Qt Widgets program with a menu bar and a list. Each run is a pair, the two
+# programs one right after the other, the order alternating from pair to pair, so that a
+# loaded machine slows both alike; every pair's ratio is printed, then the medians. Both
+# under Xvfb and on the offscreen platform. The load average goes with the figures.
+# With --breakdown, instead: instruction counts of each start-up step under callgrind
+# (one run each; repeatable however busy the machine is).
+# Usage: startup.sh BUILD_DIR [N] | startup.sh BUILD_DIR --breakdown
 set -euo pipefail
 build=${1:?build dir}
-runs=${2:-21}
+runs=${2:-11}
 work=$(mktemp -d)
-trap 'kill $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+xvfb_pid=
+trap '[ -n "$xvfb_pid" ] && kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
 cp -r "$build/course/." "$work/"
 rm -f "$work/labdesk"
 cp "$build/bench/shell/startup_labdesk" "$work/labdesk"
 cp "$build/bench/shell/startup_minimal" "$work/minimal"
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+
+if [ "$runs" = --breakdown ]; then
+  command -v valgrind >/dev/null || { echo "valgrind is not installed"; exit 1; }
+  for p in minimal labdesk; do
+    (cd "$work" && QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind \
+      --callgrind-out-file="$work/$p.cg" "./$p" >/dev/null 2>&1)
+    callgrind_annotate --inclusive=yes --threshold=100 "$work/$p.cg" >"$work/$p.txt" 2>/dev/null
+  done
+  # The inclusive count of the first function whose line matches the pattern.
+  count() { grep -E -m1 "$2" "$work/$1.txt" | awk '{gsub(",", "", $1); print $1}'; }
+  total() { grep -m1 'PROGRAM TOTALS' "$work/$1.txt" | awk '{gsub(",", "", $1); print $1}'; }
+  row() { awk -v n="$2" -v t="$3" 'BEGIN {printf "  %-52s %7.2f M instructions\n", t, n / 1e6}'; }
+  echo "start-up breakdown, offscreen, callgrind (load $(load))"
+  row minimal "$(total minimal)" "minimal program, all"
+  row labdesk "$(total labdesk)" "labdesk, all threads"
+  row labdesk "$(count labdesk ':QApplication::QApplication\(')" "  QApplication"
+  row labdesk "$(count labdesk 'InstallFontSubstitutions')" "  font substitutions"
+  row labdesk "$(count labdesk 'TMainForm::TMainForm\(\)')" "  main window (the font database's first use)"
+  row labdesk "$(count labdesk 'TMainForm::FormCreate\(\)')" "    its creation handler"
+  row labdesk "$(count labdesk 'TForm1::TForm1\(\)')" "  viewer"
+  row labdesk "$(count labdesk 'TAboutBox::TAboutBox\(\)')" "  About box"
+  row labdesk "$(count labdesk 'TAboutBox::FormCreate\(\)')" "    its creation handler (on this thread)"
+  row labdesk "$(count labdesk 'anonymous namespace.::layOut')" "    its labels' layout"
+  row labdesk "$(count labdesk ':DecodeJpeg\(')" "  decoding Resource.dat (worker thread)"
+  row labdesk "$(count labdesk 'QIcon::QIcon\(QString')" "  the window icon"
+  row labdesk "$(count labdesk ':QApplication::exec\(')" "  showing and the loop until idle"
+  exit 0
+fi
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=":$(cat "$work/display")"
 
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-measure() { # platform program
-  for _ in $(seq "$runs"); do
-    local t0 t1
-    t0=$(date +%s%N)
-    (cd / && env QT_QPA_PLATFORM="$1" DISPLAY="$display" "$work/$2" >/dev/null 2>&1)
-    t1=$(date +%s%N)
-    echo $(((t1 - t0) / 1000))
-  done | median
+once() { # platform program: microseconds from start to end
+  local t0 t1
+  t0=$(date +%s%N)
+  (cd / && env QT_QPA_PLATFORM="$1" DISPLAY="$display" "$work/$2" >/dev/null 2>&1)
+  t1=$(date +%s%N)
+  echo $(((t1 - t0) / 1000))
 }
+median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 for platform in xcb offscreen; do
-  m=$(measure "$platform" minimal)
-  l=$(measure "$platform" labdesk)
-  awk -v p="$platform" -v m="$m" -v l="$l" \
-    'BEGIN {printf "%-9s minimal %6.1f ms  labdesk %6.1f ms  ratio %.2f (target <= 1.20)\n", p, m/1000, l/1000, l/m}'
+  once "$platform" minimal >/dev/null; once "$platform" labdesk >/dev/null # warm the caches
+  before=$(load)
+  : >"$work/pairs"
+  for i in $(seq "$runs"); do
+    if ((i % 2)); then m=$(once "$platform" minimal); l=$(once "$platform" labdesk)
+    else l=$(once "$platform" labdesk); m=$(once "$platform" minimal); fi
+    echo "$m $l $(awk -v m="$m" -v l="$l" 'BEGIN {printf "%.3f", l/m}')" >>"$work/pairs"
+  done
+  awk -v p="$platform" 'BEGIN {printf "%-9s ratios:", p} {printf " %s", $3} END {print ""}' "$work/pairs"
+  mm=$(cut -d' ' -f1 "$work/pairs" | median)
+  lm=$(cut -d' ' -f2 "$work/pairs" | median)
+  rm=$(cut -d' ' -f3 "$work/pairs" | median)
+  worst=$(cut -d' ' -f3 "$work/pairs" | sort -g | tail -1)
+  within=$(awk '$3 <= 1.10' "$work/pairs" | wc -l)
+  awk -v p="$platform" -v m="$mm" -v l="$lm" -v r="$rm" -v w="$worst" -v k="$within" \
+      -v n="$runs" -v b="$before" -v a="$(load)" \
+    'BEGIN {printf "%-9s minimal %6.1f ms  labdesk %6.1f ms  median ratio %.2f, worst %.2f; %d of %d pairs <= 1.10  (load %s -> %s)\n", p, m/1000, l/1000, r, w, k, n, b, a}'
 done

@@ -1,5 +1,6 @@
 #include "about/Unit2.h"
 
+#include "about/PicturePrefetch.h"
 #include "course/ProgramFolder.h"
 #include "forms/AboutBoxLayout.h"
 #include "forms/LayoutText.h"
@@ -99,5 +100,8 @@ TAboutBox::TAboutBox() : TForm(TBorderStyle::Dialog, L::ClientSize) {
 }
 
 void TAboutBox::FormCreate() {
-    JPEGImage1->setFileName(FindContentPath(LayoutText(L::PictureFile)));
+    // The picture was most likely read and decoded on a worker thread while the windows
+    // were built; its failures come up here all the same.
+    const FilePath path = FindContentPath(LayoutText(L::PictureFile));
+    JPEGImage1->LoadFileWith(path, [&] { return PicturePrefetch::Read(path, *JPEGImage1); });
 }

@@ -1,5 +1,6 @@
 #include "main_window/Main.h"
 
+#include "about/PicturePrefetch.h"
 #include "about/Unit2.h"
 #include "base/FileIO.h"
 #include "course/ProgramFolder.h"
@@ -83,6 +84,8 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::FormCreate() {
     InitProgramFolder();
+    // The About box's picture decodes on a worker thread while the windows are built.
+    PicturePrefetch::StartForAboutBox();
     catalogue_ = std::make_unique<Catalogue>();
     catalogue_->Load(FindContentPath(QStringLiteral("Descript.map")));
     const int n = catalogue_->LineCount();

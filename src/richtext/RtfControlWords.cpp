@@ -2,8 +2,11 @@
 
 #include "richtext/RtfSink.h"
 
+#include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -294,14 +297,71 @@ const RtfWordInfo kWords[] = {
 
 } // namespace
 
-// One hash lookup per control word: the reader looks one up for every word it meets.
+namespace {
+
+// The reader looks up every control word it meets, hundreds of thousands in a large
+// document. Nearly all words have at most eight letters: such a name packed into one number
+// (letters are never zero bytes, so the packing is unique) is found in an open-addressed
+// table by comparing numbers. Longer names go through an ordinary hash map.
+class WordTable {
+public:
+    WordTable() : slots_(kSlots) {
+        for (const RtfWordInfo& w : kWords) {
+            const std::string_view name(w.name);
+            if (name.empty() || name.size() > 8) {
+                longWords_.emplace(name, &w); // the first entry of a name wins
+                continue;
+            }
+            const uint64_t key = pack(name);
+            Slot* slot = &slots_[index(key)];
+            while (slot->key != 0 && slot->key != key)
+                slot = &slots_[(slot - slots_.data() + 1) & (kSlots - 1)];
+            if (slot->key == 0)
+                *slot = {key, &w};
+        }
+    }
+
+    const RtfWordInfo* Find(std::string_view name) const {
+        if (name.empty() || name.size() > 8) {
+            const auto it = longWords_.find(name);
+            return it == longWords_.end() ? nullptr : it->second;
+        }
+        const uint64_t key = pack(name);
+        for (size_t i = index(key);; i = (i + 1) & (kSlots - 1)) {
+            const Slot& slot = slots_[i];
+            if (slot.key == key)
+                return slot.info;
+            if (slot.key == 0)
+                return nullptr;
+        }
+    }
+
+private:
+    static constexpr size_t kSlots = 1024; // a power of two, several times the words
+    static_assert(std::size(kWords) * 2 < kSlots);
+
+    struct Slot {
+        uint64_t key = 0;
+        const RtfWordInfo* info = nullptr;
+    };
+
+    static uint64_t pack(std::string_view name) {
+        uint64_t key = 0;
+        for (const char c : name)
+            key = (key << 8) | static_cast<unsigned char>(c);
+        return key;
+    }
+    static size_t index(uint64_t key) {
+        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 54); // the top 10 bits
+    }
+
+    std::vector<Slot> slots_;
+    std::unordered_map<std::string_view, const RtfWordInfo*> longWords_;
+};
+
+} // namespace
+
 const RtfWordInfo* FindRtfWord(QByteArrayView name) {
-    static const std::unordered_map<std::string_view, const RtfWordInfo*> words = [] {
-        std::unordered_map<std::string_view, const RtfWordInfo*> map;
-        for (const RtfWordInfo& w : kWords)
-            map.emplace(w.name, &w);
-        return map;
-    }();
-    const auto it = words.find(std::string_view(name.data(), size_t(name.size())));
-    return it == words.end() ? nullptr : it->second;
+    static const WordTable words;
+    return words.Find(std::string_view(name.data(), size_t(name.size())));
 }

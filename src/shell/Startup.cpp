@@ -90,6 +90,11 @@ int ProgramMain(int argc, char** argv) {
             ::setenv("QT_QPA_PLATFORM", "wayland", 1);
         }
     }
+    // Qt's glib-based event loop on X11 can sleep with a window's work still pending: a
+    // failure box at start-up stayed unmapped until some other input woke the program
+    // (about one start in a hundred under load). Qt's own poll loop wakes for every X
+    // event and has shown no such stall.
+    ::setenv("QT_NO_GLIB", "1", 1);
     const TMainForm::ShowRequest request = ParseShowRequest(qgetenv("LABDESK_SHOW"));
 
     qInstallMessageHandler(messageHandler);

@@ -6,14 +6,24 @@
 
 TJPEGImage::TJPEGImage(QWidget* parent) : QWidget(parent) {}
 
+QImage TJPEGImage::ReadPicture(const FilePath& fileName, const TJPEGSettings& settings) {
+    const QByteArray bytes = ReadWholeFile(fileName, kJpegMaxFileBytes);
+    if (bytes.isEmpty())
+        return {};
+    return DecodeJpeg(bytes, settings);
+}
+
 void TJPEGImage::setFileName(const FilePath& fileName) {
+    LoadFileWith(fileName, [&] { return ReadPicture(fileName, *this); });
+}
+
+void TJPEGImage::LoadFileWith(const FilePath& fileName, const std::function<QImage()>& read) {
     fileName_ = fileName;
     if (fileName.IsEmpty())
         return;
-    const QByteArray bytes = ReadWholeFile(fileName, kJpegMaxFileBytes);
-    if (bytes.isEmpty())
+    QImage decoded = read();
+    if (decoded.isNull())
         return;
-    QImage decoded = DecodeJpeg(bytes, *this);
     // Only a complete picture gets this far: the old one is replaced, never half-drawn.
     picture_ = std::move(decoded);
     pixmap_ = QPixmap();

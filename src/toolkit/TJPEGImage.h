@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 // The picture control: shows a JPEG file decoded into a 256-colour picture. Setting FileName
 // reads and decodes the file at once; the decoding settings (the TJPEGSettings members:
@@ -23,6 +24,15 @@ public:
     // EJPEGException) also leaves the picture as it was. An empty name reads nothing.
     void setFileName(const FilePath& fileName);
     const FilePath& fileName() const { return fileName_; }
+
+    // As setFileName, with read producing the decoded picture (a null one for an empty file)
+    // or throwing as setFileName would: the file may have been read and decoded elsewhere.
+    void LoadFileWith(const FilePath& fileName, const std::function<QImage()>& read);
+
+    // Reads the whole file and decodes it with the settings; a null picture for an empty
+    // file. Throws EFOpenError, EReadError or EJPEGException. Touches no widget, so it may
+    // run on any thread.
+    static QImage ReadPicture(const FilePath& fileName, const TJPEGSettings& settings);
 
     // On: the control takes the picture's size, its top-left corner staying where it is.
     void setAutoSize(bool on);

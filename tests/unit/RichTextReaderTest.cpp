@@ -685,7 +685,9 @@ TEST(ReaderPictures, OddHexAndHiddenPictures) {
 }
 
 TEST(ControlWords, EveryWordIsFoundByItsName) {
-    for (const char* name : {"b", "par", "pict", "fonttbl", "u", "uc", "cellx", "ulnone"}) {
+    // Short words and long ones, on both sides of eight letters.
+    for (const char* name : {"b", "par", "pict", "fonttbl", "u", "uc", "cellx", "ulnone",
+                             "colortbl", "listtext", "nonshppict", "listoverridetable"}) {
         const RtfWordInfo* info = FindRtfWord(name);
         ASSERT_NE(info, nullptr) << name;
         EXPECT_STREQ(info->name, name);
@@ -693,6 +695,10 @@ TEST(ControlWords, EveryWordIsFoundByItsName) {
     EXPECT_EQ(FindRtfWord("ulc"), nullptr); // underline colour is not underline
     EXPECT_EQ(FindRtfWord(""), nullptr);
     EXPECT_EQ(FindRtfWord("zzzz"), nullptr);
+    EXPECT_EQ(FindRtfWord("pa"), nullptr); // a prefix of a word
+    EXPECT_EQ(FindRtfWord("parx"), nullptr);
+    EXPECT_EQ(FindRtfWord("colortblx"), nullptr);
+    EXPECT_EQ(FindRtfWord("listoverridetabl"), nullptr);
 }
 
 TEST(Tokenizer, ParametersSaturateAndDelimitersBelongToTheWord) {

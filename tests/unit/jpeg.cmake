@@ -6,3 +6,7 @@ target_link_libraries(labdesk_jpeg_fixtures PUBLIC Qt6::Gui PRIVATE JPEG::JPEG)
 labdesk_test(jpeg_decoder unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/JpegDecoderTest.cpp
   LIBS labdesk_jpeg labdesk_jpeg_fixtures)
+
+labdesk_test(picture_prefetch unit
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/PicturePrefetchTest.cpp
+  LIBS labdesk_about labdesk_jpeg_fixtures)
