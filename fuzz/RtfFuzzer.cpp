@@ -1,11 +1,15 @@
 // Any bytes through the loader the viewer uses: the RTF reader and its QTextDocument sink,
 // or the plain-text attempt.
+#include "richtext/DocumentLimits.h"
 #include "richtext/DocumentLoader.h"
 #include "richtext/RtfReader.h"
 
 #include <QGuiApplication>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFrame>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -44,9 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     const auto document = LoadDocumentBytes(bytes, font);
-    // Walk what was built, so that a broken structure shows.
+    // Walk what was built, so that a broken structure shows; outside tables no block may be
+    // longer than the bound.
     volatile size_t length = 0;
-    for (QTextBlock b = document->begin(); b.isValid(); b = b.next())
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
         length = length + size_t(b.length());
+        if (b.length() - 1 > kDocumentMaxBlockChars &&
+            QTextCursor(b).currentFrame() == document->rootFrame())
+            std::abort();
+    }
     return 0;
 }

@@ -1,46 +1,87 @@
 #!/usr/bin/env bash
-# Builds the fuzzers with clang in their own tree and runs one for a bounded time over its
-# seeds (copied into a working corpus, which the fuzzer then grows): the RTF reader over the
-# RTF fixtures, or the metafile player over the metafile fixtures.
-# Usage: fuzz/run.sh [BUILD_DIR] [SECONDS] [rtf|metafile]
+# The fuzzers, built with clang in a tree of their own and run for a bounded time.
+#   fuzz/run.sh build TREE                   configures TREE and builds the five fuzzers
+#   fuzz/run.sh run TREE TARGET [SECONDS]    runs one over TREE/corpus-TARGET, first seeded
+#                                            with our fixtures (the fuzzer then grows it)
+# A run fails on any crash, sanitizer report, input slower than the timeout or use of more
+# memory than the limit: the program's bounds (2 s, 1.5 GiB) with room for the sanitizers.
 # Exits 77 (skipped) when clang++ is missing.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-build="${1:-$here/../build-fuzz}"
-seconds="${2:-60}"
-target="${3:-rtf}"
+root="$(cd "$here/.." && pwd)"
+mode="${1:?usage: fuzz/run.sh build TREE | run TREE TARGET [SECONDS]}"
+tree="${2:?no tree given}"
 command -v clang++ >/dev/null || { echo "clang++ is not installed" >&2; exit 77; }
 
-mkdir -p "$build"
-# Both fuzzers build in one tree; the lock keeps two runs started together from building
-# it at the same time.
-if ! flock "$build/.build-lock" bash -c \
-    'CC=clang CXX=clang++ cmake -S "$0" -B "$1" -G Ninja && cmake --build "$1" -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))"' \
-    "$here" "$build" >"$build/build-$target.log" 2>&1; then
-    cat "$build/build-$target.log" >&2
-    exit 1
+if [ "$mode" = build ]; then
+    mkdir -p "$tree"
+    flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
+    flags="$flags -fno-omit-frame-pointer"
+    if ! { CC=clang CXX=clang++ cmake -S "$root" -B "$tree" -G Ninja -DLABDESK_FUZZ=ON \
+               -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS="$flags" \
+               -DCMAKE_CXX_FLAGS="$flags" \
+               -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" &&
+           cmake --build "$tree" -j"${JOBS:-$(nproc)}" --target fuzzers; } >"$tree/build.log" 2>&1; then
+        cat "$tree/build.log" >&2
+        exit 1
+    fi
+    exit 0
 fi
 
-corpus="$build/corpus-$target"
+target="${3:?no target given}"
+seconds="${4:-60}"
+corpus="$tree/corpus-$target"
 mkdir -p "$corpus"
+options=()
 case "$target" in
-rtf)
-    cp -n "$here"/../tests/data/rtf/*.rtf "$corpus"/
-    extra=(-dict="$here/rtf.dict")
-    ;;
-metafile)
-    cp -n "$here"/../tests/data/metafile/*.wmf "$here"/../tests/data/metafile/*.emf \
-        "$here"/../tests/data/metafile/*.dib "$corpus"/
-    extra=()
-    ;;
+rtf_fuzzer)
+    cp -n "$root"/tests/data/rtf/*.rtf "$corpus"/
+    for f in "$root"/course/*.thr "$root"/course/*.tsk "$root"/course/*.qst; do
+        cp -n "$f" "$corpus/course-$(basename "$f")"
+    done
+    options+=(-dict="$here/rtf.dict" -max_len=65536) ;;
+plaintext_fuzzer)
+    for f in "$root"/course/*.thr "$root"/course/*.tsk "$root"/course/*.qst "$root"/course/labs/*; do
+        [ "$(head -c 5 "$f")" = '{\rtf' ] || cp -n "$f" "$corpus/course-$(basename "$f")"
+    done
+    # One line past the block bound, with and without break opportunities.
+    [ -f "$corpus/long-line" ] || { printf 'word %.0s' $(seq 1800); printf 'x%.0s' $(seq 5000); } \
+        >"$corpus/long-line"
+    options+=(-max_len=65536) ;;
+catalogue_fuzzer)
+    cp -n "$root"/course/Descript.map "$corpus"/
+    printf 'Lab=labs\\lab1\r\nlab=LABS\\SUB\\doc\nno equals\r=\r\n\xc0\xc1=..\\x\n' \
+        >"$corpus/shapes.map"
+    options+=(-max_len=8192) ;;
+jpeg_fuzzer)
+    cp -n "$root"/course/Resource.dat "$corpus"/
+    # Smaller pictures of other kinds from the course's own, when the tools are there.
+    if command -v djpeg >/dev/null && command -v cjpeg >/dev/null; then
+        small="$(mktemp)"
+        djpeg -scale 1/8 -pnm "$root"/course/Resource.dat >"$small"
+        cjpeg -quality 75 "$small" >"$corpus/small.jpg"
+        cjpeg -progressive "$small" >"$corpus/progressive.jpg"
+        cjpeg -grayscale "$small" >"$corpus/grey.jpg"
+        cjpeg -restart 1 -sample 2x2 "$small" >"$corpus/restart.jpg"
+        cjpeg -arithmetic "$small" >"$corpus/arithmetic.jpg" 2>/dev/null || true
+        rm -f "$small"
+    fi
+    options+=(-max_len=65536) ;;
+metafile_fuzzer)
+    cp -n "$root"/tests/data/metafile/*.wmf "$root"/tests/data/metafile/*.emf \
+        "$root"/tests/data/metafile/*.dib "$corpus"/
+    options+=(-max_len=65536) ;;
 *)
-    echo "unknown fuzzer: $target" >&2
-    exit 2
-    ;;
+    echo "no fuzzer $target" >&2
+    exit 2 ;;
 esac
-# Qt's own caches are not freed at exit; leaks are not what this looks for.
-export ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1"
-export UBSAN_OPTIONS="print_stacktrace=1"
-exec "$build/${target}_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
-    -max_len=65536 "${extra[@]}" -artifact_prefix="$build/$target-" -print_final_stats=1 \
-    "$corpus"
+
+# Leaks are looked for after each input; the caches of two system libraries are not ours.
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0"
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+mkdir -p "$tree/artifacts-$target"
+# libFuzzer's own failure exit code is 77, which ctest reads as "skipped": any finding exits 1.
+exec "$tree/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 \
+    -malloc_limit_mb=2048 -error_exitcode=1 -timeout_exitcode=1 \
+    -artifact_prefix="$tree/artifacts-$target/" -print_final_stats=1 "${options[@]}" "$corpus"

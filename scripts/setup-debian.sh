@@ -21,7 +21,7 @@ test_packages=(
   imagemagick libjpeg-turbo-progs
   # the menu entries and the metainfo checked; the accessibility tree read
   desktop-file-utils appstream at-spi2-core dbus python3-pyatspi
-  # the RTF reader's fuzzer, and the benchmark's peer
+  # the fuzzers and the sanitizer run (clang and its runtimes), the benchmark's peer
   clang libclang-rt-14-dev unrtf time python3
   # the .deb built and inspected
   dpkg-dev file

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "course/Catalogue.h"
 #include "jpeg/JpegDecoder.h"
+#include "richtext/DocumentLimits.h"
 
 #include <QtGlobal>
 
@@ -8,9 +10,9 @@
 // "too large for the viewer" exactly where the program would refuse a file.
 namespace CheckBounds {
 // The largest document the viewer loads.
-inline constexpr qint64 kDocumentBytes = 64LL << 20;
+inline constexpr qint64 kDocumentBytes = kDocumentMaxBytes;
 // The largest catalogue the main window loads.
-inline constexpr qint64 kCatalogueBytes = 64LL << 20;
+inline constexpr qint64 kCatalogueBytes = kCatalogueMaxBytes;
 // The About box picture's file; its decoded pixels are bounded by the decoder itself
 // (kJpegMaxPixels), which the check runs as the About box does.
 inline constexpr qint64 kPictureFileBytes = kJpegMaxFileBytes;

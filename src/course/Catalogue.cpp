@@ -21,7 +21,7 @@ const char* DocumentExtension(DocumentKind kind) {
 void Catalogue::Load(const FilePath& path) {
     text_.clear();
     lines_.clear();
-    LoadBytes(ReadWholeFile(path));
+    LoadBytes(ReadWholeFile(path, kCatalogueMaxBytes));
 }
 
 void Catalogue::LoadBytes(QByteArray bytes) {

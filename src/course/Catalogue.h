@@ -7,6 +7,10 @@
 #include <QString>
 #include <vector>
 
+// A catalogue file larger than this is refused before it is read (a million labs take
+// some 40 MB).
+inline constexpr qint64 kCatalogueMaxBytes = 64LL << 20;
+
 // The three documents of a lab.
 enum class DocumentKind { Theory, Tasks, Questions };
 const char* DocumentExtension(DocumentKind kind); // ".thr", ".tsk", ".qst"
@@ -16,7 +20,7 @@ const char* DocumentExtension(DocumentKind kind); // ".thr", ".tsk", ".qst"
 class Catalogue {
 public:
     // Reads the file whole; throws EFOpenError "Cannot open file <path>" and stays empty
-    // when it cannot be opened.
+    // when it cannot be opened, or EFileTooLarge when it holds more than kCatalogueMaxBytes.
     void Load(const FilePath& path);
     // Splits text into lines: CR LF, lone LF and lone CR each end one line; text after
     // the last line end is one more line; a NUL ends the text.

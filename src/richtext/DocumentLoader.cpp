@@ -3,12 +3,17 @@
 #include "base/CodePage.h"
 #include "base/Exception.h"
 #include "base/FileIO.h"
+#include "richtext/BlockCuts.h"
+#include "richtext/DocumentLimits.h"
 #include "richtext/RtfReader.h"
 #include "richtext/TextDocumentSink.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
 #include <array>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -70,6 +75,58 @@ QString PlainText(QByteArrayView bytes) {
     return text;
 }
 
+// Cuts every block longer than kDocumentMaxBlockChars: first at a line end within it (a
+// line separator becomes a paragraph separator, the same line break), else at the last
+// line-break opportunity within the bound, else at the bound, by a paragraph separator that
+// is no line break of the text. The indices of those separators go into `cuts`.
+QString CutLongBlocks(const QString& text, std::vector<qsizetype>& cuts) {
+    const qsizetype size = text.size();
+    const QChar* data = text.constData();
+    QString out;
+    qsizetype copied = 0; // text[0, copied) is in out
+    auto cutAt = [&](qsizetype at, bool lineEnd) {
+        out.append(data + copied, at - copied);
+        if (lineEnd) {
+            out.append(QChar(QChar::ParagraphSeparator));
+            copied = at + 1;
+        } else {
+            cuts.push_back(out.size());
+            out.append(QChar(QChar::ParagraphSeparator));
+            copied = at;
+        }
+    };
+    qsizetype begin = 0;
+    while (begin < size) {
+        qsizetype end = begin;
+        while (end < size && data[end] != QChar::ParagraphSeparator)
+            ++end;
+        if (end - begin > kDocumentMaxBlockChars) {
+            if (out.isEmpty())
+                out.reserve(size + size / kDocumentMaxBlockChars + 1);
+            qsizetype start = begin;
+            while (end - start > kDocumentMaxBlockChars) {
+                const qsizetype limit = start + kDocumentMaxBlockChars;
+                qsizetype at = limit;
+                while (at > start && data[at] != QChar::LineSeparator)
+                    --at;
+                if (at > start) {
+                    cutAt(at, true);
+                    start = at + 1;
+                    continue;
+                }
+                at = BlockCut(data, start, end);
+                cutAt(at, false);
+                start = at;
+            }
+        }
+        begin = end + 1;
+    }
+    if (cuts.empty() && out.isEmpty())
+        return text;
+    out.append(data + copied, size - copied);
+    return out;
+}
+
 } // namespace
 
 namespace {
@@ -98,8 +155,18 @@ std::unique_ptr<QTextDocument> ReadPlainTextDocument(QByteArrayView bytes,
     QTextCursor cursor(document.get());
     cursor.beginEditBlock();
     cursor.setBlockCharFormat(format);
-    cursor.insertText(PlainText(bytes), format);
+    std::vector<qsizetype> cuts;
+    cursor.insertText(CutLongBlocks(PlainText(bytes), cuts), format);
+    // The document starts empty: an index in the text is a position in the document.
+    QTextBlockFormat continued;
+    continued.setProperty(kCutContinuationProperty, true);
+    for (const qsizetype cut : cuts) {
+        cursor.setPosition(int(cut + 1));
+        cursor.mergeBlockFormat(continued);
+    }
     cursor.endEditBlock();
+    if (!cuts.empty())
+        document->setProperty(kHasCutsProperty, true);
     return document;
 }
 
@@ -123,7 +190,7 @@ std::unique_ptr<QTextDocument> LoadDocumentBytes(QByteArrayView bytes, const QFo
 std::unique_ptr<QTextDocument> LoadDocument(const FilePath& path, const QFont& defaultFont) {
     QByteArray bytes;
     try {
-        bytes = ReadWholeFile(path);
+        bytes = ReadWholeFile(path, kDocumentMaxBytes);
     } catch (const EReadError&) {
         throw EOutOfResources(QStringLiteral("Failed to Load Stream"));
     }

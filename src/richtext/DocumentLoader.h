@@ -9,10 +9,11 @@
 #include <memory>
 
 // Loads a document file the way the viewer shows it: opened through ReadWholeFile
-// (EFOpenError propagates), then read as RTF when it is RTF, otherwise as plain
-// Windows-1251 text in defaultFont; both failing → EOutOfResources("Failed to Load Stream");
-// EReadError during the read → the same EOutOfResources. Returns a detached document
-// built inside one edit block with undo off, ready to hand to a QTextEdit whole.
+// (EFOpenError propagates; a file of more than kDocumentMaxBytes is refused with EFileTooLarge),
+// then read as RTF when it is RTF, otherwise as plain Windows-1251 text in defaultFont; both
+// failing → EOutOfResources("Failed to Load Stream"); EReadError during the read → the same
+// EOutOfResources. Returns a detached document built inside one edit block with undo off, ready to
+// hand to a QTextEdit whole.
 //
 // RTF is told by its first bytes: "{\rtf", after at most a UTF-8 byte order mark (an
 // editor's marker, not text). Anything else, leading spaces included, is plain text, in

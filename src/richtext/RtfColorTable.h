@@ -1,5 +1,7 @@
 #pragma once
 
+#include "richtext/DocumentLimits.h"
+
 #include "richtext/RtfControlWords.h"
 
 #include <QByteArrayView>
@@ -11,7 +13,7 @@
 // \blue is the automatic colour.
 class RtfColorTable {
 public:
-    static constexpr int kMaxEntries = 16384;
+    static constexpr int kMaxEntries = kDocumentMaxTableEntries;
 
     void Begin() { entry_ = Entry{}; }
     void Word(const RtfWordUse& use);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "richtext/DocumentLimits.h"
+
 #include "richtext/RtfControlWords.h"
 
 #include <QByteArray>
@@ -12,7 +14,7 @@
 // An entry's name is read in the entry's own code page once the table ends.
 class RtfFontTable {
 public:
-    static constexpr int kMaxEntries = 16384;
+    static constexpr int kMaxEntries = kDocumentMaxTableEntries;
 
     struct Entry {
         QByteArray nameBytes;

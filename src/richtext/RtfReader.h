@@ -1,5 +1,6 @@
 #pragma once
 
+#include "richtext/DocumentLimits.h"
 #include "richtext/RtfColorTable.h"
 #include "richtext/RtfFontTable.h"
 #include "richtext/RtfGroupState.h"
@@ -35,7 +36,7 @@ struct RtfDiagnostic {
 // picture, row definition); the reader dispatches words to them by their concern.
 class RtfReader {
 public:
-    static constexpr int kMaxDepth = 256;
+    static constexpr int kMaxDepth = kDocumentMaxGroupDepth;
     static constexpr int kMaxDiagnostics = 64;
 
     explicit RtfReader(RtfSink& sink);

@@ -1,12 +1,15 @@
 #include "richtext/TextDocumentSink.h"
 
+#include "richtext/BlockCuts.h"
+#include "richtext/DocumentLimits.h"
 #include "richtext/EmptyPictureFrame.h"
-
 #include "richtext/RtfTablePlacement.h"
 
 #include <QBrush>
+#include <QBuffer>
 #include <QColor>
 #include <QImage>
+#include <QImageReader>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextImageFormat>
@@ -154,7 +157,16 @@ void ApplyBoxCell(QTextTableCell cell, const RtfParaBox& box) {
 
 TextDocumentSink::TextDocumentSink(QTextDocument& document, const QTextCursor& cursor,
                                    const QString& fallbackFamily)
-    : document_(document), cursor_(cursor), fallbackFamily_(fallbackFamily) {}
+    : document_(document), cursor_(cursor), fallbackFamily_(fallbackFamily) {
+    SyncWithCursor();
+}
+
+void TextDocumentSink::SyncWithCursor() {
+    blockShown_ = cursor_.blockFormat();
+    lastChar_ = cursor_.charFormat();
+    endHeld_ = false;
+    blockEmpty_ = cursor_.block().length() <= 1;
+}
 
 void TextDocumentSink::SetDefaultTab(int twips) {
     QTextOption option = document_.defaultTextOption();
@@ -283,16 +295,147 @@ const QTextBlockFormat& TextDocumentSink::BlockFormat(const RtfParaFormat& forma
     return block_;
 }
 
+// Every paragraph's runs are gathered until its end, in a table or not: QTextDocument spends
+// microseconds on each insertion, and a paragraph's end decides where its text goes.
 void TextDocumentSink::Insert(const QString& text, const QTextCharFormat& format) {
-    if (inTable_) {
-        if (!para_.runs.empty() && para_.runs.back().format == format)
-            para_.runs.back().text += text;
-        else
-            para_.runs.push_back({text, format});
+    if (!para_.runs.empty() && para_.runs.back().format == format)
+        para_.runs.back().text += text;
+    else
+        para_.runs.push_back({text, format});
+}
+
+namespace {
+
+// The character format a block or a line end takes from the character before it: never an
+// object's (a line separator in a picture's format would show as the picture).
+QTextCharFormat WithoutObject(const QTextCharFormat& format) {
+    if (format.objectType() == QTextFormat::NoObject)
+        return format;
+    QTextCharFormat plain = format;
+    plain.clearProperty(QTextFormat::ObjectType);
+    return plain;
+}
+
+// A block whose lines all look alike whether they are separate blocks or lines of one:
+// nothing above or below it and no first-line indent or page break of its own. (Qt neither
+// justifies a line that a line separator ends.)
+bool LinesLookLikeBlocks(const QTextBlockFormat& format) {
+    return format.topMargin() == 0 && format.bottomMargin() == 0 && format.textIndent() == 0 &&
+           format.pageBreakPolicy() == QTextFormat::PageBreak_Auto;
+}
+
+} // namespace
+
+// Text of one format goes in at once, across the lines of a block too.
+void TextDocumentSink::Write(const QString& text, const QTextCharFormat& format) {
+    if (!unwritten_.isEmpty() && !(format == unwrittenFormat_))
+        FlushText();
+    if (unwritten_.isEmpty())
+        unwrittenFormat_ = format;
+    unwritten_ += text;
+}
+
+void TextDocumentSink::FlushText() {
+    if (unwritten_.isEmpty())
+        return;
+    cursor_.insertText(unwritten_, unwrittenFormat_);
+    unwritten_.clear();
+}
+
+void TextDocumentSink::WriteRuns() {
+    qsizetype length = 0;
+    for (const Run& run : para_.runs)
+        length += run.text.size();
+    if (length > kDocumentMaxBlockChars) {
+        WriteCutRuns(length);
         return;
     }
-    cursor_.insertText(text, format);
+    for (const Run& run : para_.runs) {
+        Write(run.text, run.format);
+        lastChar_ = run.format;
+        blockEmpty_ = false;
+    }
+    para_.runs.clear();
+}
+
+// A paragraph longer than the block bound goes into several blocks, cut at line-break
+// opportunities. The pieces keep the paragraph's look: its space above and first-line
+// indent on the first, its space below on the last.
+void TextDocumentSink::WriteCutRuns(qsizetype length) {
+    QString text;
+    text.reserve(length);
+    for (const Run& run : para_.runs)
+        text += run.text;
+    std::vector<qsizetype> cuts;
+    for (qsizetype start = 0; text.size() - start > kDocumentMaxBlockChars;) {
+        start = BlockCut(text.constData(), start, text.size());
+        cuts.push_back(start);
+    }
+    const QTextBlockFormat whole = blockShown_;
+    if (whole.bottomMargin() != 0) {
+        QTextBlockFormat first = whole;
+        first.setBottomMargin(0);
+        cursor_.setBlockFormat(first);
+    }
+    QTextBlockFormat piece = whole;
+    piece.setTopMargin(0);
+    piece.setTextIndent(0);
+    piece.setBottomMargin(0);
+    piece.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+    piece.setProperty(kCutContinuationProperty, true);
+    QTextBlockFormat last = piece;
+    last.setBottomMargin(whole.bottomMargin());
+    document_.setProperty(kHasCutsProperty, true);
+
+    size_t next = 0;  // the next cut
+    qsizetype at = 0; // where the run starts in text
+    for (const Run& run : para_.runs) {
+        qsizetype from = 0;
+        while (next < cuts.size() && cuts[next] < at + run.text.size()) {
+            const qsizetype cut = cuts[next] - at;
+            if (cut > from) {
+                Write(run.text.mid(from, cut - from), run.format);
+                lastChar_ = run.format;
+            }
+            lastChar_ = WithoutObject(lastChar_);
+            FlushText();
+            ++next;
+            blockShown_ = next == cuts.size() ? last : piece;
+            cursor_.insertBlock(blockShown_, lastChar_);
+            ++blocks_;
+            from = cut;
+        }
+        if (from < run.text.size()) {
+            Write(from == 0 ? run.text : run.text.mid(from), run.format);
+            lastChar_ = run.format;
+        }
+        at += run.text.size();
+    }
     blockEmpty_ = false;
+    para_.runs.clear();
+}
+
+void TextDocumentSink::EndHeldParagraph() {
+    if (!endHeld_)
+        return;
+    FlushText();
+    lastChar_ = WithoutObject(lastChar_);
+    cursor_.insertBlock(blockShown_, lastChar_);
+    ++blocks_;
+    endHeld_ = false;
+    blockEmpty_ = true;
+}
+
+void TextDocumentSink::EnterTable() {
+    if (inTable_)
+        return;
+    // Text before the table that no paragraph end closed stays a block of its own.
+    if (!para_.runs.empty()) {
+        EndHeldParagraph();
+        WriteRuns();
+        FlushText();
+    }
+    inTable_ = true;
 }
 
 void TextDocumentSink::TableContext(bool inTable) {
@@ -301,7 +444,7 @@ void TextDocumentSink::TableContext(bool inTable) {
     if (inTable == inTable_)
         return;
     if (inTable) {
-        inTable_ = true;
+        EnterTable();
         return;
     }
     CloseTable();
@@ -313,26 +456,27 @@ void TextDocumentSink::Text(QStringView text, const RtfCharFormat& format) {
 
 bool TextDocumentSink::Picture(const RtfPicture& picture, const RtfCharFormat& format) {
     if (picture.format == RtfPicture::Format::Frame) {
-        // Drawn by a handler that whoever shows the document registers: registering here
-        // would make the document's layout, and a large document would be laid out whole.
-        Insert(QString(QChar::ObjectReplacementCharacter),
-               EmptyPictureFrame::Format(picture.shown.width(), picture.shown.height(),
-                                         CharFormat(format)));
+        InsertFrame(picture.shown.width(), picture.shown.height(), format);
         return true;
     }
     if (picture.format == RtfPicture::Format::Image) {
         if (picture.image.isNull())
             return false;
-        InsertImage(picture.image, picture.shown.width(), picture.shown.height(), format);
+        if (!TakePixels(qint64(picture.image.width()) * picture.image.height()))
+            InsertFrame(picture.shown.width(), picture.shown.height(), format);
+        else
+            InsertImage(picture.image, picture.shown.width(), picture.shown.height(), format);
         return true;
     }
     // Only the two raster formats are decoded, each by its own reader: nothing sniffs.
-    QImage image;
-    const char* kind = picture.format == RtfPicture::Format::Png ? "PNG" : "JPEG";
-    if (!image.loadFromData(picture.data, kind) || image.isNull())
+    QByteArray data = picture.data;
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer, picture.format == RtfPicture::Format::Png ? "PNG" : "JPEG");
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
         return false;
-    qreal width = image.width();
-    qreal height = image.height();
+    qreal width = size.width();
+    qreal height = size.height();
     if (picture.goalWidth > 0)
         width = Pixels(picture.goalWidth);
     else if (picture.width > 0)
@@ -343,8 +487,34 @@ bool TextDocumentSink::Picture(const RtfPicture& picture, const RtfCharFormat& f
         height = picture.height;
     width = std::clamp(width * picture.scaleX / 100.0, 1.0, qreal(kMaxPictureSide));
     height = std::clamp(height * picture.scaleY / 100.0, 1.0, qreal(kMaxPictureSide));
+    // Judged by its header, before anything is decoded.
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > kDocumentMaxPicturePixels - picturePixels_) {
+        InsertFrame(width, height, format);
+        return true;
+    }
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return false;
+    TakePixels(pixels);
     InsertImage(image, width, height, format);
     return true;
+}
+
+// The decoded pixels of one document are bounded: past the bound a picture keeps its place
+// and size, as an empty frame. False when these pixels would pass the bound.
+bool TextDocumentSink::TakePixels(qint64 pixels) {
+    if (pixels > kDocumentMaxPicturePixels - picturePixels_)
+        return false;
+    picturePixels_ += pixels;
+    return true;
+}
+
+void TextDocumentSink::InsertFrame(qreal width, qreal height, const RtfCharFormat& format) {
+    // Drawn by a handler that whoever shows the document registers: registering here
+    // would make the document's layout, and a large document would be laid out whole.
+    Insert(QString(QChar::ObjectReplacementCharacter),
+           EmptyPictureFrame::Format(width, height, CharFormat(format)));
 }
 
 void TextDocumentSink::InsertImage(const QImage& image, qreal width, qreal height,
@@ -368,26 +538,66 @@ void TextDocumentSink::Paragraph(const RtfParaFormat& format, const RtfCharForma
         return;
     }
     if (!format.box.IsEmpty() && boxedParagraphs_ < kMaxBoxedParagraphs) {
+        WriteParagraphText();
         EndBoxedParagraph(format, mark);
+        SyncWithCursor();
         return;
     }
     box_ = nullptr;
+    if (format.contextualSpace ||
+        (lastFlowContextual_ && lastFlowValid_ && lastFlowStyle_ == format.style)) {
+        WriteParagraphText();
+        EndContextualParagraph(format, mark);
+        SyncWithCursor();
+        return;
+    }
+    lastFlowValid_ = true;
+    lastFlowStyle_ = format.style;
+    lastFlowContextual_ = false;
     const QTextBlockFormat& block = BlockFormat(format);
-    if (lastFlowValid_ && lastFlowStyle_ == format.style &&
-        (format.contextualSpace || lastFlowContextual_)) {
-        // \contextualspace: the space between two paragraphs of one style goes.
-        QTextBlockFormat joined = block;
-        if (format.contextualSpace)
-            joined.setTopMargin(0);
-        cursor_.setBlockFormat(joined);
-        if (lastFlowContextual_) {
-            QTextCursor previous(lastFlowBlock_);
-            QTextBlockFormat f = previous.blockFormat();
-            f.setBottomMargin(0);
-            previous.setBlockFormat(f);
-        }
+    const QTextCharFormat& markFormat = CharFormat(mark);
+    const bool empty = para_.runs.empty();
+    if (endHeld_ && blocks_ >= kOneBlockPerParagraphLimit && linesInBlock_ < kParagraphsPerBlock &&
+        block == blockShown_ && LinesLookLikeBlocks(block)) {
+        // Past kOneBlockPerParagraphLimit blocks, paragraphs of one look share a block, each a
+        // line of it ended by a line separator: the same lines and the same text to copy.
+        Write(QString(QChar::LineSeparator), heldSeparator_);
+        endHeld_ = false;
+        ++linesInBlock_;
     } else {
-        cursor_.setBlockFormat(block);
+        StartParagraph(block, empty ? markFormat : lastChar_);
+        linesInBlock_ = 1;
+    }
+    WriteRuns();
+    // The paragraph's end comes with the next paragraph, which decides its kind. An empty
+    // paragraph is as high as its mark; a line end takes the format of the text before it.
+    heldSeparator_ = empty ? markFormat : WithoutObject(lastChar_);
+    lastChar_ = heldSeparator_;
+    endHeld_ = true;
+}
+
+// The paragraph's text in the flow, after the end of the one before, as the boxes and
+// contextual space expect it: the cursor at its end, in its block.
+void TextDocumentSink::WriteParagraphText() {
+    EndHeldParagraph();
+    WriteRuns();
+    FlushText();
+}
+
+// \contextualspace: the space between two paragraphs of one style goes. Such paragraphs keep
+// a block each, ended at once, as the next one may take space from them.
+void TextDocumentSink::EndContextualParagraph(const RtfParaFormat& format,
+                                              const RtfCharFormat& mark) {
+    const bool join = lastFlowValid_ && lastFlowStyle_ == format.style;
+    QTextBlockFormat joined = BlockFormat(format);
+    if (join && format.contextualSpace)
+        joined.setTopMargin(0);
+    cursor_.setBlockFormat(joined);
+    if (join && lastFlowContextual_) {
+        QTextCursor previous(lastFlowBlock_);
+        QTextBlockFormat f = previous.blockFormat();
+        f.setBottomMargin(0);
+        previous.setBlockFormat(f);
     }
     if (blockEmpty_)
         cursor_.setBlockCharFormat(CharFormat(mark));
@@ -398,6 +608,30 @@ void TextDocumentSink::Paragraph(const RtfParaFormat& format, const RtfCharForma
     lastFlowContextual_ = format.contextualSpace;
     if (lastFlowContextual_)
         lastFlowBlock_ = cursor_.block().previous();
+}
+
+// Puts the cursor in a block of the given format for the next paragraph's text: a new block
+// after a held paragraph end, else the block the cursor is in.
+void TextDocumentSink::StartParagraph(const QTextBlockFormat& block,
+                                      const QTextCharFormat& blockChar) {
+    FlushText();
+    if (endHeld_) {
+        lastChar_ = WithoutObject(blockChar);
+        cursor_.insertBlock(block, lastChar_);
+        blockShown_ = block;
+        ++blocks_;
+        endHeld_ = false;
+        blockEmpty_ = true;
+        return;
+    }
+    if (!(block == blockShown_)) {
+        cursor_.setBlockFormat(block);
+        blockShown_ = block;
+    }
+    if (blockEmpty_ && para_.runs.empty()) {
+        cursor_.setBlockCharFormat(blockChar);
+        lastChar_ = blockChar;
+    }
 }
 
 void TextDocumentSink::EndBoxedParagraph(const RtfParaFormat& format, const RtfCharFormat& mark) {
@@ -503,7 +737,7 @@ void TextDocumentSink::CloseNestedTable() {
 }
 
 void TextDocumentSink::Cell(const RtfParaFormat& format, const RtfCharFormat& mark) {
-    inTable_ = true;
+    EnterTable();
     RtfParaFormat outer = format;
     outer.tableDepth = 1;
     EndTableParagraph(outer, mark);
@@ -511,7 +745,7 @@ void TextDocumentSink::Cell(const RtfParaFormat& format, const RtfCharFormat& ma
 }
 
 void TextDocumentSink::NestedCell(const RtfParaFormat& format, const RtfCharFormat& mark) {
-    inTable_ = true;
+    EnterTable();
     RtfParaFormat inner = format;
     inner.tableDepth = std::max(2, format.tableDepth);
     EndTableParagraph(inner, mark);
@@ -519,13 +753,13 @@ void TextDocumentSink::NestedCell(const RtfParaFormat& format, const RtfCharForm
 }
 
 void TextDocumentSink::Row(const RtfRowFormat& row) {
-    inTable_ = true;
+    EnterTable();
     CellAt(1);
     EndTableRow(levels_.front(), &row);
 }
 
 void TextDocumentSink::NestedRow(const RtfRowFormat& row) {
-    inTable_ = true;
+    EnterTable();
     if (levels_.size() > 1)
         EndTableRow(levels_.back(), &row);
 }
@@ -536,15 +770,20 @@ void TextDocumentSink::Finish(const RtfParaFormat& format, const RtfCharFormat& 
             EndTableParagraph(format, mark);
         CloseTable();
     }
-    if (!format.box.IsEmpty() && !blockEmpty_ && boxedParagraphs_ < kMaxBoxedParagraphs) {
+    if (!format.box.IsEmpty() && !(para_.runs.empty() && (endHeld_ || blockEmpty_)) &&
+        boxedParagraphs_ < kMaxBoxedParagraphs) {
+        WriteParagraphText();
         EndBoxedParagraph(format, mark);
+        SyncWithCursor();
         return;
     }
     RtfParaFormat flow = format;
     flow.box = RtfParaBox{};
-    cursor_.setBlockFormat(BlockFormat(flow));
-    if (blockEmpty_)
-        cursor_.setBlockCharFormat(CharFormat(mark));
+    // The last paragraph never shares a block with the one before.
+    const bool empty = para_.runs.empty() && (endHeld_ || blockEmpty_);
+    StartParagraph(BlockFormat(flow), empty ? CharFormat(mark) : lastChar_);
+    WriteRuns();
+    FlushText();
 }
 
 void TextDocumentSink::CloseTable() {
@@ -554,11 +793,13 @@ void TextDocumentSink::CloseTable() {
     EndTableRow(outer, nullptr);
     if (outer.rows.empty())
         return;
+    EndHeldParagraph();
+    FlushText();
     if (!blockEmpty_)
         cursor_.insertBlock();
     InsertTable(cursor_, outer.rows, TableParts::Split);
     outer.rows.clear();
-    blockEmpty_ = true;
+    SyncWithCursor();
 }
 
 void TextDocumentSink::InsertTable(QTextCursor& cursor, std::vector<RowContent>& rows,

@@ -26,7 +26,11 @@ public:
     static constexpr int kMaxColumns = 64;
     static constexpr size_t kMaxRowsPerTable = 50;
     static constexpr int kMaxPictureSide = 8192; // pixels, as shown
-    static constexpr int kMaxNesting = 16;       // tables in tables; deeper ones join these
+    // Past this many blocks, paragraphs that look alike share blocks, kParagraphsPerBlock at
+    // most, each a line of its block: QTextDocument takes microseconds for each block.
+    static constexpr int kOneBlockPerParagraphLimit = 20000;
+    static constexpr int kParagraphsPerBlock = 32;
+    static constexpr int kMaxNesting = 16; // tables in tables; deeper ones join these
     // Moving a paragraph into its box costs tens of microseconds; past this many the
     // paragraphs keep their text and formats but go without borders and shading.
     static constexpr int kMaxBoxedParagraphs = 5000;
@@ -82,8 +86,21 @@ private:
     const QTextCharFormat& CharFormat(const RtfCharFormat& format);
     const QTextBlockFormat& BlockFormat(const RtfParaFormat& format);
     void Insert(const QString& text, const QTextCharFormat& format);
+    void Write(const QString& text, const QTextCharFormat& format);
+    void FlushText();
+    void WriteRuns();
+    void WriteCutRuns(qsizetype length);
+    void StartParagraph(const QTextBlockFormat& block, const QTextCharFormat& blockChar);
+    void EndHeldParagraph();
+    void EnterTable();
+    void WriteParagraphText();
+    void EndContextualParagraph(const RtfParaFormat& format, const RtfCharFormat& mark);
+    void SyncWithCursor();
     // A picture among the document's resources, shown at width x height pixels.
     void InsertImage(const QImage& image, qreal width, qreal height, const RtfCharFormat& format);
+    // An empty frame of width x height pixels in the picture's place.
+    void InsertFrame(qreal width, qreal height, const RtfCharFormat& format);
+    bool TakePixels(qint64 pixels);
     void EndBoxedParagraph(const RtfParaFormat& format, const RtfCharFormat& mark);
     static RtfCellDef WithRowLines(const RtfCellDef& def, const std::vector<RowContent>& rows,
                                    size_t row);
@@ -102,8 +119,17 @@ private:
     QTextDocument& document_;
     QTextCursor cursor_;
     QString fallbackFamily_;
-    bool blockEmpty_ = true;
+    bool blockEmpty_ = true;      // the cursor's block holds no text
+    bool endHeld_ = false;        // the cursor is at the end of a paragraph not yet ended
+    QTextBlockFormat blockShown_; // the format of the cursor's block
+    QTextCharFormat lastChar_;    // the format before the cursor
+    QTextCharFormat heldSeparator_;
+    QString unwritten_; // text for the cursor's place, all in unwrittenFormat_
+    QTextCharFormat unwrittenFormat_;
+    int blocks_ = 0;
+    int linesInBlock_ = 0;
     int pictureCount_ = 0;
+    qint64 picturePixels_ = 0;  // decoded so far, at most kDocumentMaxPicturePixels
     QTextTable* box_ = nullptr; // the paragraph box the last paragraph went into
     RtfParaBox boxKey_;
     int boxedParagraphs_ = 0;

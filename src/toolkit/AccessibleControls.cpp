@@ -16,6 +16,7 @@ namespace {
 class DocumentAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit DocumentAccessible(QTextEdit* edit) : QAccessibleWidget(edit, QAccessible::Document) {}
+    using QAccessibleWidget::text; // the widget's name and description, beside the text's range
 
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();

@@ -28,7 +28,8 @@ FindField::FindField(QWidget* parent, TRichEdit* text)
     // The field has no caption on the screen: a screen reader still names it.
     edit_->setAccessibleName(QStringLiteral("Найти"));
     edit_->installEventFilter(this);
-    text_->viewport()->installEventFilter(this);
+    viewport_ = text_->viewport();
+    viewport_->installEventFilter(this);
     hide();
 
     QWidget* window = parent->window();
@@ -235,7 +236,7 @@ void FindField::DocumentReplaced() {
 }
 
 bool FindField::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == text_->viewport()) {
+    if (watched == viewport_) {
         if (event->type() == QEvent::Resize)
             Highlight();
         return false;

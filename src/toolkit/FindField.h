@@ -50,6 +50,9 @@ private:
     void DocumentReplaced();
 
     TRichEdit* text_;
+    // Kept: the filter sees the viewport's events while the text area is being destroyed,
+    // when asking the area for it is no longer allowed.
+    QWidget* viewport_ = nullptr;
     QLineEdit* edit_;
     QLabel* status_;
     QShortcut* escape_;

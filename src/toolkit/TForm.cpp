@@ -64,7 +64,10 @@ public:
         if (installed || !X11Window::Available())
             return;
         installed = true;
-        qApp->installNativeEventFilter(new WindowManagerFilter);
+        // One filter for the whole run, destroyed after the application object (whose list
+        // of filters does not own it).
+        static WindowManagerFilter filter;
+        qApp->installNativeEventFilter(&filter);
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {

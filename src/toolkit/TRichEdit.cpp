@@ -1,10 +1,12 @@
 #include "toolkit/TRichEdit.h"
 
+#include "richtext/BlockCuts.h"
 #include "richtext/DocumentLoader.h"
 #include "richtext/EmptyPictureFrame.h"
 #include "toolkit/AccessibleControls.h"
 #include "toolkit/DocumentScale.h"
 
+#include <QMimeData>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextDocument>
@@ -158,4 +160,15 @@ QVariant TRichEdit::loadResource(int, const QUrl&) {
     // is not fetched: an empty, non-null answer also keeps the document from reading
     // a local file by itself.
     return QVariant(QByteArray());
+}
+
+QMimeData* TRichEdit::createMimeDataFromSelection() const {
+    QMimeData* data = QTextEdit::createMimeDataFromSelection();
+    if (data && document()->property(kHasCutsProperty).toBool()) {
+        // Qt's data fills itself in at the first request, the plain text included: ask once
+        // so that the text set here stays.
+        data->text();
+        data->setText(SelectedText(textCursor()));
+    }
+    return data;
 }

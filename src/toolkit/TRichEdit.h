@@ -41,6 +41,8 @@ signals:
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
+    // Lines the loader cut into several blocks are copied whole.
+    QMimeData* createMimeDataFromSelection() const override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:

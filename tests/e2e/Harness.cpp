@@ -567,3 +567,10 @@ QRect InkBox(const QImage& image, const QRect& rect, int threshold) {
 }
 
 } // namespace e2e
+
+// The harness process's own leaks are not looked for: with Debian's glibc, clang 14's leak
+// checker faults reading this process's dynamically loaded thread-local storage at exit. The
+// programs it starts are checked as usual. Read only in a build with the leak checker.
+extern "C" int __lsan_is_turned_off() {
+    return 1;
+}

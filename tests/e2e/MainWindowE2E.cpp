@@ -109,7 +109,10 @@ TEST_F(MainWindow, NoClickOrKeyClearsTheSelection) {
          }},
         {"ctrl-space", [&] { KeyTo(id, "ctrl+space"); }},
     };
-    for (const auto& [label, clear] : ways) {
+    for (const auto& way : ways) {
+        // Named, not bound: C++17 lets no lambda capture a structured binding (clang holds to it).
+        const std::string& label = way.first;
+        const std::function<void()>& clear = way.second;
         clickEntry(id, 0); // theory only
         ASSERT_TRUE(WaitFor([&] {
             return enabledButtons(id, label + "-selected") == std::vector<bool>{true, false, false};

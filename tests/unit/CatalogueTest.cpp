@@ -160,6 +160,24 @@ TEST_F(DocumentPathTest, LoadFailureLeavesTheCatalogueEmpty) {
     EXPECT_EQ(c.LineCount(), 0);
 }
 
+TEST_F(DocumentPathTest, CatalogueOverTheSizeBoundIsRefusedUnread) {
+    Catalogue c;
+    c.LoadBytes("kept=before\r\n");
+    QFile f(ContentPath("Descript.map").Text());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(kCatalogueMaxBytes + 1)); // sparse: nothing to read
+    f.close();
+    try {
+        c.Load(f.fileName());
+        FAIL() << "no exception";
+    } catch (const EFileTooLarge& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("File too large: %1 holds more than %2 bytes")
+                                   .arg(f.fileName())
+                                   .arg(kCatalogueMaxBytes));
+    }
+    EXPECT_EQ(c.LineCount(), 0);
+}
+
 // Old 8.3 copies carry the program's fixed names in capitals; they are found the way
 // document files are, exact name first.
 TEST_F(DocumentPathTest, FixedNamesAreFoundIgnoringCase) {

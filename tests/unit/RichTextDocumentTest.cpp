@@ -2,11 +2,14 @@
 #include "GuiTestEnvironment.h"
 
 #include "base/Exception.h"
+#include "richtext/BlockCuts.h"
+#include "richtext/DocumentLimits.h"
 #include "richtext/DocumentLoader.h"
 #include "richtext/EmptyPictureFrame.h"
 #include "richtext/TextDocumentSink.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -163,6 +166,114 @@ TEST(PlainTextFormat, LongTextsKeepEveryLine) {
     const auto doc = Load(text);
     EXPECT_EQ(doc->toPlainText().split(u'\n'), lines);
     EXPECT_LT(doc->blockCount(), 150001 / 8);
+}
+
+TEST(PlainTextFormat, LinesPastTheBlockBoundAreCutAtBreaksAndCopiedWhole) {
+    // One line of words, one of unbroken letters, and lines short enough to stay whole.
+    QByteArray words, letters(3 * kDocumentMaxBlockChars + 5, 'x');
+    while (words.size() < 3 * kDocumentMaxBlockChars)
+        words += "word" + QByteArray::number(words.size() % 97) + " ";
+    const QByteArray shortLines = "a b\r\n\r\nc";
+    const QByteArray text = words + "\r\n" + letters + "\n" + shortLines;
+    const auto doc = Load(text);
+    int cutBlocks = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        EXPECT_LE(b.length() - 1, kDocumentMaxBlockChars);
+        if (!IsCutContinuation(b))
+            continue;
+        ++cutBlocks;
+        // Within the words, a cut falls after a space, never inside a word.
+        if (b.text().startsWith(u"word"_s)) {
+            EXPECT_TRUE(b.previous().text().endsWith(u' '))
+                << b.previous().text().right(9).toStdString();
+        }
+    }
+    EXPECT_EQ(cutBlocks, 3 + 3);
+    QTextCursor all(doc.get());
+    all.select(QTextCursor::Document);
+    EXPECT_EQ(SelectedText(all), QString::fromLatin1(words + "\n" + letters + "\n" + "a b\n\nc"));
+    // A selection that starts and ends inside cut lines.
+    QTextCursor part(doc.get());
+    part.setPosition(10);
+    part.setPosition(BlockWith(*doc, u"xxx"_s).position() + 19, QTextCursor::KeepAnchor);
+    EXPECT_EQ(SelectedText(part), QString::fromLatin1(words.mid(10) + "\n" + letters.left(19)));
+}
+
+TEST(RtfDocument, ParagraphsPastTheBlockBoundAreCutKeepingTheirLookAndText) {
+    // A paragraph with space above and below and a first-line indent, a bold run across the
+    // place of the first cut, then a short paragraph.
+    QByteArray plain, bold;
+    while (plain.size() < kDocumentMaxBlockChars - 10)
+        plain += "plain" + QByteArray::number(plain.size() % 89) + " ";
+    while (bold.size() < 2 * kDocumentMaxBlockChars)
+        bold += "bold" + QByteArray::number(bold.size() % 83) + " ";
+    const auto doc =
+        Load("{\\rtf1 \\sb300\\sa450\\fi600 " + plain + "{\\b " + bold + "}\\par\\pard after}");
+    std::vector<QTextBlock> pieces;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        EXPECT_LE(b.length() - 1, kDocumentMaxBlockChars);
+        if (!b.text().startsWith(u"after"_s))
+            pieces.push_back(b);
+    }
+    ASSERT_EQ(pieces.size(), 4u); // 12 000 characters, each piece cut short at a space
+    EXPECT_FALSE(IsCutContinuation(pieces[0]));
+    for (size_t i = 1; i < pieces.size(); ++i)
+        EXPECT_TRUE(IsCutContinuation(pieces[i])) << i;
+    EXPECT_EQ(pieces[0].blockFormat().topMargin(), 20);
+    EXPECT_EQ(pieces[0].blockFormat().textIndent(), 40);
+    EXPECT_EQ(pieces[0].blockFormat().bottomMargin(), 0);
+    EXPECT_EQ(pieces[1].blockFormat().topMargin() + pieces[1].blockFormat().bottomMargin() +
+                  pieces[1].blockFormat().textIndent(),
+              0);
+    EXPECT_EQ(pieces.back().blockFormat().bottomMargin(), 30);
+    EXPECT_TRUE(pieces[0].text().endsWith(u' '));
+    EXPECT_EQ(FormatOf(*doc, pieces[1].text().left(12)).fontWeight(), QFont::Bold);
+    QTextCursor all(doc.get());
+    all.select(QTextCursor::Document);
+    EXPECT_EQ(SelectedText(all), QString::fromLatin1(plain + bold + "\nafter"));
+}
+
+TEST(RtfDocument, ManyParagraphsShareBlocksAsLinesWhereTheyLookAlike) {
+    // Past the sink's block count, alike paragraphs become lines of shared blocks; spaced
+    // paragraphs keep a block each, and the text stays the same.
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    QStringList lines;
+    const int n = TextDocumentSink::kOneBlockPerParagraphLimit + 1000;
+    for (int i = 0; i < n; ++i) {
+        const bool spaced = i >= n - 10;
+        rtf += spaced ? "\\pard\\sa120 s" : (i % 5 == 2 ? "" : "p");
+        rtf += QByteArray::number(i % 5 == 2 && !spaced ? -1 : i).replace("-1", "") + "\\par\n";
+        lines << (spaced ? u"s"_s : (i % 5 == 2 ? u""_s : u"p"_s)) +
+                     (i % 5 == 2 && !spaced ? QString() : QString::number(i));
+    }
+    rtf += "}";
+    lines << QString();
+    const auto doc = Load(rtf);
+    EXPECT_EQ(doc->toPlainText().split(u'\n'), lines);
+    EXPECT_LT(doc->blockCount(), TextDocumentSink::kOneBlockPerParagraphLimit + 1000 / 8);
+    EXPECT_EQ(BlockWith(*doc, u"s%1"_s.arg(n - 5)).text(), u"s%1"_s.arg(n - 5));
+}
+
+TEST(RtfDocument, PicturesPastTheDocumentsPixelBoundAreEmptyFramesOfTheirSize) {
+    // Each picture holds 5000 x 5000 pixels; three of them exceed the bound together.
+    static_assert(3 * 5000LL * 5000 > kDocumentMaxPicturePixels &&
+                  2 * 5000LL * 5000 <= kDocumentMaxPicturePixels);
+    QImage big(5000, 5000, QImage::Format_Mono);
+    big.fill(0);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(big.save(&buffer, "PNG"));
+    const QByteArray pict = "{\\pict\\pngblip\\picwgoal1500\\pichgoal750 " + png.toHex() + "}";
+    const auto doc = Load("{\\rtf1 " + pict + pict + pict + "}");
+    EXPECT_EQ(Images(*doc).size(), 2u);
+    std::vector<QTextCharFormat> frames;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().objectType() == EmptyPictureFrame::kObjectType)
+                frames.push_back(it.fragment().charFormat());
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].doubleProperty(QTextFormat::ImageWidth), 100.0);
+    EXPECT_EQ(frames[0].doubleProperty(QTextFormat::ImageHeight), 50.0);
 }
 
 TEST(Detection, ByteOrderMarkBeforeRtfIsSkipped) {
@@ -591,6 +702,19 @@ TEST(LoadDocument, FailuresAreThoseOfTheViewer) {
         FAIL() << "no exception";
     } catch (const EOutOfResources& e) {
         EXPECT_EQ(e.Message(), u"Failed to Load Stream"_s);
+    }
+
+    // A file past the size bound is refused before anything is read, however sparse.
+    QFile huge(dir.path() + u"/huge.thr"_s);
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(kDocumentMaxBytes + 1));
+    huge.close();
+    try {
+        LoadDocument(huge.fileName(), ViewerFont());
+        FAIL() << "no exception";
+    } catch (const EFileTooLarge& e) {
+        EXPECT_EQ(e.Message(), u"File too large: %1 holds more than %2 bytes"_s.arg(huge.fileName())
+                                   .arg(kDocumentMaxBytes));
     }
 
     QFile empty(dir.path() + u"/empty.qst"_s);

@@ -7,7 +7,7 @@ labdesk_test(viewer_window_test widgets
   LIBS ${viewer_libs})
 labdesk_test(viewer_open_test widgets
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ViewerOpenTest.cpp ${viewer_support}
-  LIBS ${viewer_libs})
+  LIBS ${viewer_libs} labdesk_richtext labdesk_base)
 labdesk_test(viewer_terminate_test widgets
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ViewerTerminateTest.cpp ${viewer_support}
   LIBS ${viewer_libs})

@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Writes the files that once froze or exhausted the program, the same bytes on every run:
+  million-paragraphs.rtf  a million one-letter RTF paragraphs (about 6 MB)
+  one-line-4mb.txt        4 MB of Windows-1251 words with no line break
+  one-line-200mb.txt      200 MB of the same, one line
+  pictures.rtf            24 PNG pictures of 5600 x 5600 (about 6 MB of RTF)
+  sparse-2g.txt           a 2 GB sparse file, used as a document
+  catalogue/Descript.map  a 2 GB sparse catalogue
+and the largest files the bounds let through:
+  one-paragraph-4mb.rtf   4 MB of RTF text in one paragraph
+  one-line-64mb.txt       64 MiB less a byte of text in one line
+  lines-64mb.txt          64 MiB less a byte of short lines
+  catalogue-64mb/Descript.map  64 MiB less a byte of catalogue, some 1.5 million labs
+Usage: make_shapes.py OUTPUT_DIR"""
+import os
+import struct
+import sys
+import zlib
+
+WORDS = ("лабораторная работа задание вариант программа функция массив строка файл "
+         "структура алгоритм память указатель цикл условие значение результат").split()
+
+
+def one_line(path, size):
+    chunk = (" ".join(WORDS) + " ").encode("cp1251") * 4096
+    with open(path, "wb") as f:
+        left = size
+        while left > 0:
+            f.write(chunk[:left])
+            left -= len(chunk)
+
+
+def png(width, height):
+    def part(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+    row = b"\0" + bytes([200, 220, 240]) * width  # filter byte, then RGB
+    squeeze = zlib.compressobj(9)
+    data = b"".join(squeeze.compress(row) for _ in range(height)) + squeeze.flush()
+    return (b"\x89PNG\r\n\x1a\n" + part(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + part(b"IDAT", data) + part(b"IEND", b""))
+
+
+def main():
+    out = sys.argv[1]
+    os.makedirs(os.path.join(out, "catalogue"), exist_ok=True)
+    with open(os.path.join(out, "million-paragraphs.rtf"), "wb") as f:
+        f.write(b"{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset204 Arial;}}\n"
+                b"\\f0\\fs20 ")
+        f.write(b"x\\par\n" * 1_000_000)
+        f.write(b"}\n")
+    one_line(os.path.join(out, "one-line-4mb.txt"), 4 << 20)
+    one_line(os.path.join(out, "one-line-200mb.txt"), 200 << 20)
+    picture = png(5600, 5600).hex().encode()
+    with open(os.path.join(out, "pictures.rtf"), "wb") as f:
+        f.write(b"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n")
+        for i in range(24):
+            f.write(b"Picture %d:\\par{\\pict\\pngblip\\picw5600\\pich5600\n" % (i + 1))
+            for at in range(0, len(picture), 128):
+                f.write(picture[at:at + 128] + b"\n")
+            f.write(b"}\\par\n")
+        f.write(b"}\n")
+    words = (" ".join(WORDS) + " ").encode("cp1251")
+    with open(os.path.join(out, "one-paragraph-4mb.rtf"), "wb") as f:
+        f.write(b"{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Arial;}}\\f0 ")
+        f.write("".join("\\'%02x" % b if b >= 0x80 else chr(b) for b in words).encode() * 20000)
+        f.write(b"}\n")
+    bound = (64 << 20) - 1
+    one_line(os.path.join(out, "one-line-64mb.txt"), bound)
+    line = " ".join(WORDS[:6]).encode("cp1251") + b"\r\n"
+    with open(os.path.join(out, "lines-64mb.txt"), "wb") as f:
+        f.write(line * (bound // len(line)))
+    os.makedirs(os.path.join(out, "catalogue-64mb"), exist_ok=True)
+    with open(os.path.join(out, "catalogue-64mb", "Descript.map"), "wb") as f:
+        entries, total, i = [], 0, 0
+        while True:
+            entry = ("Лабораторная работа №%d=labs\\lab%d\r\n" % (i, i)).encode("cp1251")
+            if total + len(entry) > bound:
+                break
+            entries.append(entry)
+            total += len(entry)
+            i += 1
+        f.write(b"".join(entries))
+    for path in ("sparse-2g.txt", "catalogue/Descript.map"):
+        with open(os.path.join(out, path), "wb") as f:
+            f.truncate(2 << 30)
+
+
+main()
