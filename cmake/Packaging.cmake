@@ -30,6 +30,8 @@ endfunction()
 
 # --- the course folder ---
 labdesk_install_program(labdesk)
+labdesk_install_program(labdesk-check)
+labdesk_install_man_page(${CMAKE_SOURCE_DIR}/src/check/labdesk-check.1)
 # Further executables of the folder (a course checker, say) go here, each with
 # labdesk_install_program(<target>) and, if it has one, labdesk_install_man_page(<file>).
 

@@ -76,6 +76,10 @@ const FilePath& ProgramFolder() {
     return StoredFolder();
 }
 
+void SetProgramFolder(const FilePath& path) {
+    StoredFolder() = path;
+}
+
 FilePath ContentPath(const QString& name) {
     return ProgramFolder().Appended(name.toUtf8());
 }

@@ -17,6 +17,9 @@ FilePath FolderOfPath(const FilePath& path);
 // gave. Set once, first thing in the main window's creation handler.
 void InitProgramFolder();
 const FilePath& ProgramFolder();
+// A tool that reads another course folder the way the program reads its own sets it
+// here instead; `folder` ends with "/".
+void SetProgramFolder(const FilePath& folder);
 
 // ProgramFolder followed directly by the name; nothing is inserted or normalised.
 FilePath ContentPath(const QString& name);

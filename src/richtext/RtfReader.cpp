@@ -19,8 +19,12 @@ RtfReader::RtfReader(RtfSink& sink) : sink_(sink) {}
 RtfReader::~RtfReader() = default;
 
 void RtfReader::Diagnose(qsizetype offset, const char* message) {
+    Diagnose(offset, QString::fromLatin1(message));
+}
+
+void RtfReader::Diagnose(qsizetype offset, const QString& message) {
     if (int(diagnostics_.size()) < kMaxDiagnostics)
-        diagnostics_.push_back({offset, QString::fromLatin1(message)});
+        diagnostics_.push_back({offset, message});
 }
 
 void RtfReader::Read(QByteArrayView input) {
@@ -32,18 +36,22 @@ void RtfReader::Read(QByteArrayView input) {
     ucSkip_ = 0;
     stack_.assign(1, RtfGroupState{});
     stack_.reserve(kMaxDepth);
+    eightBitCodePages_.clear();
     UpdateCodePage();
     sink_.SetDefaultFont(Resolve(RtfCharProps{}));
     sink_.SetDefaultTab(720);
 
+    bool inputEnded = false; // rather than the document's own closing brace
     while (!done_) {
         const RtfToken token = tokenizer.Next();
+        tokenOffset_ = start + token.offset;
         const qsizetype badHex = tokenizer.TakeBadHexOffset();
         if (badHex >= 0)
             Diagnose(start + badHex, "incomplete hexadecimal escape");
         switch (token.kind) {
         case RtfToken::Kind::End:
             done_ = true;
+            inputEnded = true;
             break;
         case RtfToken::Kind::GroupOpen:
             OpenGroup(start + token.offset);
@@ -68,7 +76,8 @@ void RtfReader::Read(QByteArrayView input) {
         if (token.kind != RtfToken::Kind::Word && token.kind != RtfToken::Kind::Symbol)
             star_ = false;
     }
-    if (stack_.size() > 1 || overflow_ > 0) {
+    // The document's group keeps its state after its closing brace, for the last paragraph.
+    if (inputEnded && (stack_.size() > 1 || overflow_ > 0)) {
         Diagnose(input.size(), "end of file inside a group");
         // Close what is open so that pictures and tables read so far are kept.
         overflow_ = 0;
@@ -169,16 +178,27 @@ void RtfReader::EndDestination(const RtfGroupState& closed, const RtfGroupState&
         break;
     case Dest::Picture: {
         std::optional<RtfPicture> picture = picture_.Finish();
+        const bool noData = !picture;
         // Where an alternative follows (\nonshppict after \shppict, \shprslt after a shape's
         // picture) it stands in for a picture that cannot be shown; elsewhere a frame does.
         const bool alternativeFollows = closed.inShpPict || parent.dest == Dest::Shape;
         if (picture && picture->format == RtfPicture::Format::Frame && alternativeFollows)
             picture.reset();
-        if (picture && !closed.chr.hidden &&
-            (parent.dest == Dest::Text || parent.dest == Dest::Shape)) {
+        const bool placed =
+            !closed.chr.hidden && (parent.dest == Dest::Text || parent.dest == Dest::Shape);
+        if (placed && noData)
+            Diagnose(pictureOffset_, "picture without data; not shown");
+        if (picture && placed) {
             FlushText();
             EnsureContext(parent.para.InTable());
+            const bool frame = picture->format == RtfPicture::Format::Frame;
             bool shown = out_->Picture(*picture, Resolve(parent.chr));
+            if (frame)
+                Diagnose(pictureOffset_, "picture that cannot be shown; an empty frame of its "
+                                         "size stands in its place");
+            else if (!shown && !alternativeFollows)
+                Diagnose(pictureOffset_, "picture that does not decode; an empty frame of its "
+                                         "size stands in its place");
             if (!shown && !alternativeFollows)
                 shown =
                     out_->Picture(RtfPictureDestination::FrameOf(*picture), Resolve(parent.chr));
@@ -352,6 +372,7 @@ void RtfReader::HandleDestinationWord(const RtfWordUse& use, RtfTokenizer& token
             break;
         }
         state.dest = Dest::Picture;
+        pictureOffset_ = tokenOffset_;
         picture_.Begin();
         break;
     case RtfWord::ShpPict:
@@ -625,7 +646,26 @@ void RtfReader::HandleText(QByteArrayView bytes) {
     }
     if (bytes.isEmpty() || !PrepareText())
         return;
-    text_.AppendBytes(bytes, State().codePage);
+    const int codePage = State().codePage;
+    if (!IsSymbolFontCodePage(codePage) && std::any_of(bytes.begin(), bytes.end(), [](char c) {
+            return static_cast<unsigned char>(c) >= 0x80;
+        }))
+        NoteEightBitText(codePage);
+    text_.AppendBytes(bytes, codePage);
+}
+
+void RtfReader::NoteEightBitText(int codePage) {
+    if (!eightBitCodePages_.empty() && eightBitCodePages_.back() == codePage)
+        return;
+    if (std::find(eightBitCodePages_.begin(), eightBitCodePages_.end(), codePage) !=
+        eightBitCodePages_.end())
+        return;
+    eightBitCodePages_.push_back(codePage);
+    if (codePage != 1251 && !IsDoubleByteCodePage(codePage) && !SingleByteTable(codePage))
+        Diagnose(tokenOffset_,
+                 QStringLiteral("text in code page %1, which is not known here; read as "
+                                "Windows-1252")
+                     .arg(codePage));
 }
 
 void RtfReader::HandleByte(unsigned char byte) {
@@ -636,7 +676,10 @@ void RtfReader::HandleByte(unsigned char byte) {
     }
     if (ConsumeSkip() || !PrepareText())
         return;
-    text_.AppendByte(byte, State().codePage);
+    const int codePage = State().codePage;
+    if (byte >= 0x80 && !IsSymbolFontCodePage(codePage))
+        NoteEightBitText(codePage);
+    text_.AppendByte(byte, codePage);
 }
 
 void RtfReader::HandleBinary(QByteArrayView bytes) {

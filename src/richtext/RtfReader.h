@@ -47,11 +47,15 @@ public:
     void Read(QByteArrayView input);
 
     const std::vector<RtfDiagnostic>& Diagnostics() const { return diagnostics_; }
+    // The code pages in which 8-bit text (bytes 0x80 and up) was read, in the order first
+    // met; symbol fonts are not among them.
+    const std::vector<int>& EightBitCodePages() const { return eightBitCodePages_; }
 
 private:
     using Dest = RtfDestination;
 
     void Diagnose(qsizetype offset, const char* message);
+    void Diagnose(qsizetype offset, const QString& message);
     void OpenGroup(qsizetype offset);
     bool CloseGroup(qsizetype offset); // false once the outermost group closed
     void EndDestination(const RtfGroupState& closed, const RtfGroupState& parent);
@@ -65,6 +69,7 @@ private:
     void HandleText(QByteArrayView bytes);
     void HandleByte(unsigned char byte);
     void HandleBinary(QByteArrayView bytes);
+    void NoteEightBitText(int codePage);
 
     bool ConsumeSkip();  // true when this character is a \u fallback to drop
     bool PrepareText();  // false when text is not shown here
@@ -122,4 +127,7 @@ private:
     RtfCharFormat resolved_;
 
     std::vector<RtfDiagnostic> diagnostics_;
+    std::vector<int> eightBitCodePages_;
+    qsizetype tokenOffset_ = 0;   // where the token being handled starts
+    qsizetype pictureOffset_ = 0; // where the picture being read starts
 };

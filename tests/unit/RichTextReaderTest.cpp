@@ -163,6 +163,74 @@ TEST(ReaderDiagnostics, StructuralFaultsAreReportedWithTheirPosition) {
     EXPECT_EQ(r.diagnostics.back().offset, 14); // the end of the file
 }
 
+// What a course author is told about a document that is shown only in part.
+struct DiagnosticCase {
+    const char* name;
+    QByteArray rtf;
+    const char* message; // a part of the one diagnostic expected, or nullptr for none
+};
+
+void PrintTo(const DiagnosticCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReaderReports : public ::testing::TestWithParam<DiagnosticCase> {};
+
+TEST_P(ReaderReports, WhatIsShownOnlyInPart) {
+    const DiagnosticCase& c = GetParam();
+    const ReadResult r = ReadRtf(c.rtf);
+    if (!c.message) {
+        EXPECT_TRUE(r.diagnostics.empty()) << r.diagnostics.front().message.toStdString();
+        return;
+    }
+    ASSERT_EQ(r.diagnostics.size(), 1u);
+    EXPECT_TRUE(r.diagnostics[0].message.contains(QLatin1String(c.message)))
+        << r.diagnostics[0].message.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReaderReports,
+    ::testing::Values(
+        DiagnosticCase{"closed by its own brace", "{\\rtf1 a{\\b b}}\r\n", nullptr},
+        DiagnosticCase{"unbalanced", "{\\rtf1 a{\\b b}", "end of file inside a group"},
+        DiagnosticCase{"metafile picture", "{\\rtf1 a{\\pict\\wmetafile8 0102}}",
+                       "cannot be shown"},
+        DiagnosticCase{"a metafile behind a shown picture is passed over",
+                       "{\\rtf1 {\\*\\shppict{\\pict\\pngblip 0102}}"
+                       "{\\nonshppict{\\pict\\wmetafile8 0102}}}",
+                       nullptr},
+        DiagnosticCase{"a metafile alone is not",
+                       "{\\rtf1 {\\nonshppict{\\pict\\wmetafile8 0102}}}",
+                       "cannot be shown"},
+        DiagnosticCase{"unknown code page", "{\\rtf1\\ansi\\ansicpg1361 \\'c1}", "code page 1361"},
+        DiagnosticCase{"known code page", "{\\rtf1\\ansi\\ansicpg1250 \\'c1}", nullptr}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    });
+
+TEST(ReaderCodePages, EightBitTextIsToldByTheCodePageItWasReadIn) {
+    const auto pages = [](QByteArrayView rtf) {
+        RecordingSink sink;
+        RtfReader reader(sink);
+        reader.Read(rtf);
+        return reader.EightBitCodePages();
+    };
+    using V = std::vector<int>;
+    EXPECT_EQ(pages("{\\rtf1\\ansi plain ASCII \\u1055?}"), V{});
+    EXPECT_EQ(pages("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0}"), V{1251});
+    EXPECT_EQ(pages("{\\rtf1\\ansi \\'cf raw \xCF}"), V{1252});
+    // A font's charset decides, and a symbol font's bytes are no text of a code page.
+    EXPECT_EQ(pages("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset204 A;}{\\f1\\fcharset2 Symbol;}}"
+                    "\\f0\\'cf\\f1\\'b7}"),
+              V{1251});
+    // The \\u fallback is skipped, not read.
+    EXPECT_EQ(pages("{\\rtf1\\ansi\\uc1\\u1055\\'cf}"), V{});
+}
+
 TEST(ReaderDetect, RtfIsToldByItsFirstBytes) {
     EXPECT_EQ(RtfStart("{\\rtf1 x}"), 0);
     EXPECT_EQ(RtfStart("{\\rtf"), 0);

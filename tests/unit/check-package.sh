@@ -40,8 +40,11 @@ install)
   [ -z "$outside" ] || fail "installed outside the prefix: $outside"
   folder="$scratch/root/srv/course"
   expect_stripped "$folder/labdesk"
+  expect_stripped "$folder/labdesk-check"
   [ -x "$folder/labdesk" ] || fail "the installed program is not executable"
-  diff <(course_files) <(cd "$folder" && find . -type f ! -name labdesk | sed 's|^\./||' | sort) \
+  [ -x "$folder/labdesk-check" ] || fail "the installed course checker is not executable"
+  diff <(course_files) <(cd "$folder" && find . -type f ! -name labdesk ! -name labdesk-check \
+                         | sed 's|^\./||' | sort) \
     || fail "the installed folder differs from the course"
   # The folder is portable: moved elsewhere, the program still finds its course (it has
   # no path of the build or the prefix in it).
@@ -59,7 +62,8 @@ packages)
   top=$(ls "$scratch/tgz")
   [ "$(echo "$top" | wc -l)" = 1 ] || fail "the archive has more than one top folder: $top"
   expect_stripped "$scratch/tgz/$top/labdesk"
-  diff <(course_files) <(cd "$scratch/tgz/$top" && find . -type f ! -name labdesk \
+  expect_stripped "$scratch/tgz/$top/labdesk-check"
+  diff <(course_files) <(cd "$scratch/tgz/$top" && find . -type f ! -name labdesk ! -name labdesk-check \
                          | sed 's|^\./||' | sort) || fail "the archive's folder differs from the course"
 
   depends=$(dpkg-deb -f "$deb" Depends)
@@ -72,11 +76,13 @@ packages)
   ! grep -v -e '^opt/labdesk/' -e '^usr/share/' "$scratch/deb.files" \
     || fail "the .deb installs outside /opt/labdesk and /usr/share"
   expect_stripped "$scratch/deb/opt/labdesk/labdesk"
-  diff <(course_files) <(sed -n 's|^opt/labdesk/||p' "$scratch/deb.files" | grep -vx labdesk) \
+  diff <(course_files) <(sed -n 's|^opt/labdesk/||p' "$scratch/deb.files" \
+                         | grep -vx -e labdesk -e labdesk-check) \
     || fail "the .deb's course folder differs from the course"
   for f in "usr/share/applications/$app_id.desktop" "usr/share/applications/$app_id.Maximized.desktop" \
            "usr/share/metainfo/$app_id.metainfo.xml" \
-           "usr/share/icons/hicolor/scalable/apps/$app_id.svg"; do
+           "usr/share/icons/hicolor/scalable/apps/$app_id.svg" \
+           "opt/labdesk/labdesk-check" "usr/share/man/man1/labdesk-check.1"; do
     grep -qx "$f" "$scratch/deb.files" || fail "the .deb lacks $f"
   done
   for size in 32 48 64 128 256; do
