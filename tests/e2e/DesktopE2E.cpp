@@ -4,6 +4,7 @@
 
 #include "MainWindowCase.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -137,11 +138,15 @@ class ScreenReader : public MainWindow {
 protected:
     void SetUp() override {
         MainWindow::SetUp();
-        bus_ = caseDir_ + "/bus";
-        // The accessibility bus's socket goes into the runtime folder: one of its own per
-        // case, so that cases running at once each have their own.
-        runtime_ = caseDir_ + "/runtime";
-        RunCommand({"rm", "-rf", runtime_});
+        // The buses' sockets live in a short folder of the case's own: a socket's path has
+        // a limit of about a hundred bytes, which a deep checkout's artefact folder passes.
+        // The accessibility bus's socket goes into the runtime folder, so that cases
+        // running at once each have their own.
+        char folder[] = "/tmp/labdesk-bus-XXXXXX";
+        ASSERT_NE(::mkdtemp(folder), nullptr);
+        sockets_ = folder;
+        bus_ = sockets_ + "/bus";
+        runtime_ = sockets_ + "/run";
         ASSERT_EQ(RunCommand({"mkdir", "-m", "700", runtime_}).exitCode, 0);
         Process::Options o;
         o.argv = {"dbus-daemon", "--session", "--nofork", "--address=unix:path=" + bus_};
@@ -164,6 +169,8 @@ protected:
     void TearDown() override {
         MainWindow::TearDown();
         dbus_.reset();
+        if (!sockets_.empty())
+            RunCommand({"rm", "-rf", sockets_});
     }
     std::map<std::string, std::string> env() const {
         return {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + bus_},
@@ -188,6 +195,7 @@ protected:
         return tree;
     }
 
+    std::string sockets_;
     std::string bus_;
     std::string runtime_;
     std::unique_ptr<Process> dbus_;

@@ -34,6 +34,7 @@ foreach(case ${layer_cases})
   set_tests_properties(${test} PROPERTIES LABELS unit)
   if(expect STREQUAL "blind")
     set_tests_properties(${test} PROPERTIES
-      PASS_REGULAR_EXPRESSION "${header}: No such file or directory")
+      # GCC's words, then clang's.
+      PASS_REGULAR_EXPRESSION "${header}: No such file or directory;'${header}' file not found")
   endif()
 endforeach()
