@@ -58,7 +58,8 @@ python3 - "$data" "$work/mut" <<'PY'
 import os, random, sys
 data, out = sys.argv[1], sys.argv[2]
 os.makedirs(out)
-random.seed(12)
+# A fixed seed: every run mutates the same 500 copies, so runs compare alike.
+random.seed("labdesk metafile mutations")
 for name in ["shapes.wmf", "placeable.wmf", "shapes.emf", "plus.emf"]:
     base = open(os.path.join(data, name), "rb").read()
     for i in range(250):
