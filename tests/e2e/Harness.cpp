@@ -411,6 +411,23 @@ QImage XSession::Screenshot(const std::string& path) const {
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
+bool XSession::WaitPainted(const std::string& id, const std::string& probePath,
+                           QImage* shot) const {
+    QImage previous;
+    const bool painted = WaitFor([&] {
+        if (!IsViewable(id))
+            return false;
+        *shot = Screenshot(probePath);
+        const QRect r = WindowGeometry(id).Rect();
+        const QImage now = shot->copy(r);
+        const bool same = now == previous;
+        previous = now;
+        return LooksPainted(*shot, r) && same;
+    });
+    std::remove(probePath.c_str());
+    return painted;
+}
+
 void XSession::MoveMouse(int x, int y) const {
     XChecked({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
 }

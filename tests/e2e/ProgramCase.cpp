@@ -183,20 +183,8 @@ bool ProgramCase::KeyTo(const std::string& id, const std::string& keys) {
 }
 
 QImage ProgramCase::WaitPainted(const std::string& id, const std::string& label) {
-    const std::string probe = caseDir_ + "/.probe.png";
-    QImage shot, previous;
-    const bool painted = WaitFor([&] {
-        if (!X().IsViewable(id))
-            return false;
-        shot = X().Screenshot(probe);
-        const QRect r = X().WindowGeometry(id).Rect();
-        const QImage now = shot.copy(r);
-        const bool same = now == previous;
-        previous = now;
-        return LooksPainted(shot, r) && same;
-    });
-    std::remove(probe.c_str());
-    if (!painted) {
+    QImage shot;
+    if (!X().WaitPainted(id, caseDir_ + "/.probe.png", &shot)) {
         Diagnose("timeout-waiting-for-paint-" + label);
         ADD_FAILURE() << "window " << id << " was not painted within " << kWait.count() << " ms ("
                       << label << ")";

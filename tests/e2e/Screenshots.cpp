@@ -31,17 +31,8 @@ std::string waitWindow(const XSession& x, const std::string& title) {
         throw std::runtime_error("no window \"" + title + "\" within the bound");
     // Framed (where the window has a frame) and painted, the same picture twice in a row.
     WaitFor([&] { return x.WindowFrameExtents(found).has_value(); }, 2s);
-    QImage previous;
-    const bool painted = WaitFor([&] {
-        const QImage shot = x.Screenshot("/tmp/.labdesk-screenshots-probe.png");
-        const QRect r = x.WindowGeometry(found).Rect();
-        const QImage now = shot.copy(r);
-        const bool same = now == previous;
-        previous = now;
-        return same && LooksPainted(shot, r);
-    });
-    std::remove("/tmp/.labdesk-screenshots-probe.png");
-    if (!painted)
+    QImage shot;
+    if (!x.WaitPainted(found, "/tmp/.labdesk-screenshots-probe.png", &shot))
         throw std::runtime_error("window \"" + title + "\" was not painted within the bound");
     return found;
 }

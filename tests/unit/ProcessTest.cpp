@@ -28,51 +28,45 @@ QProcessEnvironment EnvironmentWithout(std::initializer_list<const char*> names)
     return env;
 }
 
-} // namespace
-
-TEST(Process, WithoutADisplaySaysSoInOneLineAndFails) {
+// Runs the program where it cannot start: it must end on its own, without a crash, with a
+// non-zero code and one line on standard error, which lands in err.
+void RunFailingStart(const QProcessEnvironment& env, QByteArray* err) {
     Course course;
     QProcess p;
-    p.setProcessEnvironment(EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}));
+    p.setProcessEnvironment(env);
     p.setWorkingDirectory("/");
     p.start(course.exe, {});
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "no crash, no core dump";
     EXPECT_NE(p.exitCode(), 0);
-    const QByteArray err = p.readAllStandardError();
-    EXPECT_EQ(err.count('\n'), 1) << err.constData();
+    *err = p.readAllStandardError();
+    EXPECT_EQ(err->count('\n'), 1) << err->constData();
+}
+
+} // namespace
+
+TEST(Process, WithoutADisplaySaysSoInOneLineAndFails) {
+    QByteArray err;
+    ASSERT_NO_FATAL_FAILURE(RunFailingStart(
+        EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}), &err));
     EXPECT_TRUE(err.contains("display")) << err.constData();
 }
 
 TEST(Process, AnUnreachableDisplayIsReportedTheSameWay) {
-    Course course;
-    QProcess p;
     QProcessEnvironment env = EnvironmentWithout({"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
     env.insert("DISPLAY", ":4242");
-    p.setProcessEnvironment(env);
-    p.start(course.exe, {});
-    ASSERT_TRUE(p.waitForFinished(10000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_NE(p.exitCode(), 0);
-    const QByteArray err = p.readAllStandardError();
-    EXPECT_EQ(err.count('\n'), 1) << err.constData();
+    QByteArray err;
+    ASSERT_NO_FATAL_FAILURE(RunFailingStart(env, &err));
 }
 
 TEST(Process, WaylandAloneWithoutItsPlatformNamesThePackage) {
     if (QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
                           "/platforms/libqwayland-generic.so"))
         GTEST_SKIP() << "Qt's Wayland platform is installed here";
-    Course course;
-    QProcess p;
     QProcessEnvironment env = EnvironmentWithout({"DISPLAY", "QT_QPA_PLATFORM"});
     env.insert("WAYLAND_DISPLAY", "labdesk-test-no-such-display");
-    p.setProcessEnvironment(env);
-    p.start(course.exe, {});
-    ASSERT_TRUE(p.waitForFinished(10000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_NE(p.exitCode(), 0);
-    const QByteArray err = p.readAllStandardError();
-    EXPECT_EQ(err.count('\n'), 1) << err.constData();
+    QByteArray err;
+    ASSERT_NO_FATAL_FAILURE(RunFailingStart(env, &err));
     EXPECT_TRUE(err.contains("qt6-wayland")) << err.constData();
 }
 
