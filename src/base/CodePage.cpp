@@ -25,10 +25,14 @@ char16_t Cp1251ToUnicode(unsigned char byte) {
 
 QString DecodeCp1251(QByteArrayView bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = QChar(Cp1251ToUnicode(static_cast<unsigned char>(bytes[i])));
+    DecodeCp1251(bytes, text.data());
     return text;
+}
+
+void DecodeCp1251(QByteArrayView bytes, QChar* out) {
+    const auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = QChar(src[i] < 0x80 ? char16_t(src[i]) : kCp1251High[src[i] - 0x80]);
 }
 
 unsigned char Cp1251Lower(unsigned char byte) {

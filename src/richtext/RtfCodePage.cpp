@@ -146,8 +146,7 @@ void AppendSingleByte(QString& out, QByteArrayView bytes, int codePage) {
     QChar* dst = out.data() + start;
     const auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
     if (codePage == 1251) {
-        for (qsizetype i = 0; i < bytes.size(); ++i)
-            dst[i] = QChar(Cp1251ToUnicode(src[i]));
+        DecodeCp1251(bytes, dst);
         return;
     }
     if (IsSymbolFontCodePage(codePage)) {

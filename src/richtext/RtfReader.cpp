@@ -14,7 +14,7 @@ qsizetype RtfStart(QByteArrayView bytes) {
     return bytes.sliced(start).startsWith("{\\rtf") ? start : -1;
 }
 
-RtfReader::RtfReader(RtfSink& sink) : sink_(sink) {}
+RtfReader::RtfReader(RtfSink& sink, TextRuns textRuns) : sink_(sink), textRuns_(textRuns) {}
 
 RtfReader::~RtfReader() = default;
 
@@ -67,10 +67,24 @@ void RtfReader::Read(QByteArrayView input) {
             HandleSymbol(token);
             break;
         case RtfToken::Kind::Hex:
-            HandleByte(static_cast<unsigned char>(token.param));
+            if (JoinsText()) {
+                run_.resize(0);
+                run_.append(char(token.param));
+                tokenizer.TakeText(run_);
+                HandleText(run_);
+            } else {
+                HandleByte(static_cast<unsigned char>(token.param));
+            }
             break;
         case RtfToken::Kind::Text:
-            HandleText(token.name);
+            if (JoinsText()) {
+                run_.resize(0);
+                run_.append(token.name);
+                tokenizer.TakeText(run_);
+                HandleText(run_);
+            } else {
+                HandleText(token.name);
+            }
             break;
         }
         if (token.kind != RtfToken::Kind::Word && token.kind != RtfToken::Kind::Symbol)
@@ -680,6 +694,20 @@ void RtfReader::HandleByte(unsigned char byte) {
     if (byte >= 0x80 && !IsSymbolFontCodePage(codePage))
         NoteEightBitText(codePage);
     text_.AppendByte(byte, codePage);
+}
+
+// Text of the document in a single-byte code page that is known here: read as one run, it
+// goes to the buffer and the sink just as its tokens would one by one (double-byte text and
+// unknown code pages, whose notes give the token's place, keep to the tokens).
+bool RtfReader::JoinsText() const {
+    if (textRuns_ != TextRuns::Joined)
+        return false;
+    const RtfGroupState& state = stack_.back();
+    if (state.dest != Dest::Text)
+        return false;
+    const int codePage = state.codePage;
+    return codePage == 1251 || IsSymbolFontCodePage(codePage) ||
+           (!IsDoubleByteCodePage(codePage) && SingleByteTable(codePage));
 }
 
 void RtfReader::HandleBinary(QByteArrayView bytes) {

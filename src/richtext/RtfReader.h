@@ -38,8 +38,12 @@ class RtfReader {
 public:
     static constexpr int kMaxDepth = kDocumentMaxGroupDepth;
     static constexpr int kMaxDiagnostics = 64;
+    // How text is taken from the tokens: Joined reads a run of plain text and \'hh escapes
+    // in a single-byte code page as one piece; PerToken takes every token alone. Both hand
+    // the sink the same calls; PerToken is there to show that they do.
+    enum class TextRuns { Joined, PerToken };
 
-    explicit RtfReader(RtfSink& sink);
+    explicit RtfReader(RtfSink& sink, TextRuns textRuns = TextRuns::Joined);
     ~RtfReader();
 
     // Reads a document that starts at `RtfStart(input)`. Text after the closing brace of
@@ -69,6 +73,7 @@ private:
     void HandleText(QByteArrayView bytes);
     void HandleByte(unsigned char byte);
     void HandleBinary(QByteArrayView bytes);
+    bool JoinsText() const; // whether the text at hand may be read as one run
     void NoteEightBitText(int codePage);
 
     bool ConsumeSkip();  // true when this character is a \u fallback to drop
@@ -90,6 +95,8 @@ private:
     RtfGroupState& State() { return stack_.back(); }
 
     RtfSink& sink_;
+    TextRuns textRuns_;
+    QByteArray run_;        // the bytes of a joined text run
     RtfSink* out_ = &sink_; // where content goes: the sink, or the notes while in one
     std::vector<RtfGroupState> stack_;
     int overflow_ = 0; // groups opened past kMaxDepth and not yet closed

@@ -62,6 +62,8 @@ void RtfTextBuffer::AppendChar(char16_t c, int codePage) {
         c == 0xFFFE || c == 0xFFFF)
         c = 0xFFFD;
     FlushDoubleByte();
+    if (QChar::isSurrogate(c))
+        surrogates_ = true;
     text_.append(QChar(c));
 }
 
@@ -70,10 +72,13 @@ void RtfTextBuffer::FlushDoubleByte() {
         return;
     AppendDoubleByte(text_, doubleByte_, doubleByteCodePage_);
     doubleByte_.clear();
+    surrogates_ = true; // a converter may give pairs
 }
 
 const QString& RtfTextBuffer::Flush() {
     FlushDoubleByte();
+    if (!surrogates_)
+        return text_;
     // Surrogates that do not pair up are no characters.
     QChar* data = text_.data();
     const qsizetype n = text_.size();

@@ -28,7 +28,10 @@ public:
     // The text so far, double-byte runs converted and unpaired surrogates replaced; it stays
     // until Clear().
     const QString& Flush();
-    void Clear() { text_.resize(0); }
+    void Clear() {
+        text_.resize(0);
+        surrogates_ = false;
+    }
 
 private:
     void AppendOtherByte(unsigned char byte, int codePage);
@@ -37,4 +40,7 @@ private:
     QString text_;
     QByteArray doubleByte_;
     int doubleByteCodePage_ = 0;
+    // Only characters given as such and double-byte text can hold surrogates: single-byte
+    // code pages have none.
+    bool surrogates_ = false;
 };

@@ -1,5 +1,7 @@
 #include "richtext/RtfTokenizer.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -125,6 +127,54 @@ RtfToken RtfTokenizer::Next() {
             ++pos_; // the delimiter belongs to the word
         return token;
     }
+}
+
+void RtfTokenizer::TakeText(QByteArray& out) {
+    const qsizetype size = input_.size();
+    const char* data = input_.data();
+    // Written through a pointer, the array grown by doubling and cut to its length at the end.
+    qsizetype n = out.size();
+    char* dst = nullptr;
+    auto room = [&](qsizetype more) {
+        if (n + more > out.size())
+            out.resize(std::max(2 * out.size(), n + more + 256));
+        dst = out.data();
+    };
+    room(0);
+    while (pos_ < size) {
+        const char c = data[pos_];
+        if (c == '\r' || c == '\n') {
+            ++pos_;
+            continue;
+        }
+        if (c == '{' || c == '}')
+            break;
+        if (c == '\\') {
+            if (pos_ + 3 >= size || data[pos_ + 1] != '\'')
+                break;
+            const int high = HexValue(data[pos_ + 2]);
+            const int low = HexValue(data[pos_ + 3]);
+            if (high < 0 || low < 0)
+                break;
+            if (n == out.size())
+                room(1);
+            dst[n++] = char(high * 16 + low);
+            pos_ += 4;
+            continue;
+        }
+        qsizetype end = pos_ + 1;
+        while (end < size) {
+            const char d = data[end];
+            if (d == '{' || d == '}' || d == '\\' || d == '\r' || d == '\n')
+                break;
+            ++end;
+        }
+        room(end - pos_);
+        std::memcpy(dst + n, data + pos_, size_t(end - pos_));
+        n += end - pos_;
+        pos_ = end;
+    }
+    out.resize(n);
 }
 
 QByteArrayView RtfTokenizer::TakeBinary(int64_t count) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <cstdint>
 
@@ -31,6 +32,11 @@ public:
     explicit RtfTokenizer(QByteArrayView input) : input_(input) {}
 
     RtfToken Next();
+
+    // Appends to `out` the text that follows: plain bytes and the values of complete \'hh
+    // escapes, CR and LF dropped, up to the next brace, control word or symbol, or \' without
+    // two hexadecimal digits (left for Next()). The same bytes Next() would give one by one.
+    void TakeText(QByteArray& out);
 
     // The `count` bytes after a \binN word, clamped to what is left; they are consumed.
     QByteArrayView TakeBinary(int64_t count);

@@ -4,6 +4,7 @@
 #include "richtext/RtfControlWords.h"
 #include "richtext/RtfTokenizer.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -200,8 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "{\\nonshppict{\\pict\\wmetafile8 0102}}}",
                        nullptr},
         DiagnosticCase{"a metafile alone is not",
-                       "{\\rtf1 {\\nonshppict{\\pict\\wmetafile8 0102}}}",
-                       "cannot be shown"},
+                       "{\\rtf1 {\\nonshppict{\\pict\\wmetafile8 0102}}}", "cannot be shown"},
         DiagnosticCase{"unknown code page", "{\\rtf1\\ansi\\ansicpg1361 \\'c1}", "code page 1361"},
         DiagnosticCase{"known code page", "{\\rtf1\\ansi\\ansicpg1250 \\'c1}", nullptr}),
     [](const auto& info) {
@@ -699,6 +699,106 @@ TEST(ControlWords, EveryWordIsFoundByItsName) {
     EXPECT_EQ(FindRtfWord("parx"), nullptr);
     EXPECT_EQ(FindRtfWord("colortblx"), nullptr);
     EXPECT_EQ(FindRtfWord("listoverridetabl"), nullptr);
+}
+
+// Text read as joined runs and token by token: the sink must be handed the same calls, and
+// the same notes must be made, for every fixture and for text that ends a run in every way.
+struct TextRunsRead {
+    ReadResult result;
+    std::vector<int> codePages;
+};
+
+TextRunsRead ReadWith(QByteArrayView rtf, RtfReader::TextRuns runs) {
+    TextRunsRead r;
+    RtfReader reader(r.result.sink, runs);
+    reader.Read(rtf);
+    r.result.diagnostics = reader.Diagnostics();
+    r.codePages = reader.EightBitCodePages();
+    return r;
+}
+
+bool SameRow(const RtfRowFormat& a, const RtfRowFormat& b) {
+    if (a.align != b.align || a.left != b.left || a.gap != b.gap || a.between != b.between ||
+        a.cells.size() != b.cells.size())
+        return false;
+    for (size_t i = 0; i < a.cells.size(); ++i) {
+        const RtfCellDef& x = a.cells[i];
+        const RtfCellDef& y = b.cells[i];
+        if (x.edge != y.edge || x.top != y.top || x.left != y.left || x.bottom != y.bottom ||
+            x.right != y.right || x.merge != y.merge || x.align != y.align ||
+            x.hasShading != y.hasShading || x.shading != y.shading)
+            return false;
+    }
+    return true;
+}
+
+void ExpectSameReading(QByteArrayView rtf) {
+    const TextRunsRead joined = ReadWith(rtf, RtfReader::TextRuns::Joined);
+    const TextRunsRead single = ReadWith(rtf, RtfReader::TextRuns::PerToken);
+    const auto& a = joined.result.sink.events;
+    const auto& b = single.result.sink.events;
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "event " << i);
+        ASSERT_EQ(a[i].kind, b[i].kind);
+        EXPECT_EQ(a[i].inTable, b[i].inTable);
+        EXPECT_EQ(a[i].run.text, b[i].run.text);
+        EXPECT_TRUE(a[i].run.format == b[i].run.format);
+        EXPECT_TRUE(a[i].para == b[i].para);
+        EXPECT_TRUE(SameRow(a[i].row, b[i].row));
+        EXPECT_EQ(a[i].picture.format, b[i].picture.format);
+        EXPECT_EQ(a[i].picture.data, b[i].picture.data);
+    }
+    EXPECT_TRUE(joined.result.sink.defaultFont == single.result.sink.defaultFont);
+    ASSERT_EQ(joined.result.diagnostics.size(), single.result.diagnostics.size());
+    for (size_t i = 0; i < joined.result.diagnostics.size(); ++i) {
+        EXPECT_EQ(joined.result.diagnostics[i].offset, single.result.diagnostics[i].offset);
+        EXPECT_EQ(joined.result.diagnostics[i].message, single.result.diagnostics[i].message);
+    }
+    EXPECT_EQ(joined.codePages, single.codePages);
+}
+
+TEST(ReaderTextRuns, JoinedRunsReadEveryFixtureAsTokensDo) {
+    const QStringList names =
+        QDir(QStringLiteral(LABDESK_TEST_DATA "/rtf")).entryList({QStringLiteral("*.rtf")});
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        ExpectSameReading(Fixture(name.toLatin1().constData()));
+    }
+}
+
+TEST(ReaderTextRuns, JoinedRunsEndWhereTokensWouldChangeTheText) {
+    const char* const cases[] = {
+        // Word's runs: Cyrillic as escapes, raw line breaks inside a run, a run per group.
+        "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Times;}}\\f0 "
+        "{\\b \\'cf\\'f0\\'e8\r\n\\'e2\\'e5\\'f2 ab}{\\i \\'ec\\'e8\\'f0}\\par}",
+        // \u fallbacks skipped across escapes and plain bytes, with \uc0 and \uc2.
+        "{\\rtf1\\ansi\\ansicpg1251 a\\u1055\\'cf\\'f0b\\uc2\\u1056 xy\\'f0z\\uc0\\u1057\\'e0}",
+        "{\\rtf1\\ansi\\ansicpg1251 \\uc3\\u1055 a\\'e0\\'e1\\'e2\\'e3}",
+        // An escape cut short, at the end and in the middle; an escape of a brace or a control
+        // character; a backslash before a line break.
+        "{\\rtf1\\ansi\\ansicpg1251 \\'e0\\'4x\\'e1}",
+        "{\\rtf1\\ansi\\ansicpg1251 \\'e0\\'e",
+        "{\\rtf1\\ansi \\'7b\\'5c\\'01\\'09x\\\r\ny}",
+        // Hidden text, symbol fonts, a second single-byte code page and a double-byte one,
+        // an unknown code page noted at its own escape.
+        "{\\rtf1\\ansi\\ansicpg1251 a{\\v \\'e0\\'e1}b}",
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset204 A;}{\\f1\\fcharset2 Symbol;}"
+        "{\\f2\\fcharset238 B;}{\\f3\\fcharset134 C;}}\\f0\\'cf {\\f1\\'b7\\'e0 q}"
+        "{\\f2\\'e8\\'ec}{\\f3\\'c4\\'e3\\'b1}\\'cf}",
+        "{\\rtf1\\ansi\\ansicpg1361 ab\\'c1\\'c2}",
+        // Text in other destinations, and \bin inside a run.
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Ti\\'e0mes;}}{\\colortbl;\\red1\\green2\\blue3;}"
+        "{\\*\\pntext a\\'e0}{\\pict\\pngblip 89\\'50}x\\bin2 \\'e0y}",
+        // Tables: text joined within a cell, the cell ended by its word.
+        "{\\rtf1\\ansi\\ansicpg1251\\trowd\\cellx1000\\cellx2000\\pard\\intbl \\'e0\\'e1\\cell "
+        "c\\'e2\\cell\\row\\pard \\'e3}",
+    };
+    for (const char* rtf : cases) {
+        SCOPED_TRACE(rtf);
+        ExpectSameReading(rtf);
+    }
 }
 
 TEST(Tokenizer, ParametersSaturateAndDelimitersBelongToTheWord) {
