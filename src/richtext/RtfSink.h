@@ -122,6 +122,11 @@ struct RtfCellDef {
     VerticalAlign align = VerticalAlign::Top;
     bool hasShading = false; // \clcbpat
     QRgb shading = 0;
+    bool operator==(const RtfCellDef& o) const {
+        return edge == o.edge && top == o.top && left == o.left && bottom == o.bottom &&
+               right == o.right && merge == o.merge && align == o.align &&
+               hasShading == o.hasShading && shading == o.shading;
+    }
 };
 
 struct RtfRowFormat {

@@ -22,6 +22,7 @@
 namespace {
 
 constexpr int kCharCacheSize = 16;
+constexpr size_t kCellCacheSize = 32;
 // Merging cells re-indexes the whole table each time; past this many merges a table keeps
 // its rows' cells side by side instead.
 constexpr int kMaxMergesPerTable = 2000;
@@ -92,9 +93,12 @@ void ApplyBorders(QTextTableCellFormat& format, const RtfCellDef& def) {
 }
 
 // A cell's own format: its borders, shading and alignment, and the row's gap as padding at
-// the sides only (RTF cells have none above and below their text).
-void ApplyCellFormat(QTextTableCell cell, const RtfCellDef& def, qreal gap) {
-    QTextTableCellFormat format = cell.format().toTableCellFormat();
+// the sides only (RTF cells have none above and below their text). It starts as a new cell's
+// format does, the spans included (the cell's own replace them when it is set).
+QTextTableCellFormat CellFormat(const RtfCellDef& def, qreal gap) {
+    QTextTableCellFormat format;
+    format.setTableCellColumnSpan(1);
+    format.setTableCellRowSpan(1);
     format.setLeftPadding(gap);
     format.setRightPadding(gap);
     format.setTopPadding(0);
@@ -112,7 +116,7 @@ void ApplyCellFormat(QTextTableCell cell, const RtfCellDef& def, qreal gap) {
         format.setVerticalAlignment(QTextCharFormat::AlignBottom);
         break;
     }
-    cell.setFormat(format);
+    return format;
 }
 
 // The one-cell table that draws a paragraph box: the paragraphs' indents become its margins,
@@ -851,6 +855,24 @@ void TextDocumentSink::InsertTable(QTextCursor& cursor, std::vector<RowContent>&
     }
 }
 
+// Rows of a table mostly repeat their cells' definitions: each format is built once.
+const QTextTableCellFormat& TextDocumentSink::CachedCellFormat(const RtfCellDef& def, int gap) {
+    RtfCellDef key = def;
+    key.edge = 0; // the cell's place is no part of its format
+    for (const CellFormatEntry& entry : cellCache_)
+        if (entry.gap == gap && entry.def == key)
+            return entry.format;
+    CellFormatEntry entry{key, gap, CellFormat(def, Pixels(gap))};
+    if (cellCache_.size() < kCellCacheSize) {
+        cellCache_.push_back(std::move(entry));
+        return cellCache_.back().format;
+    }
+    CellFormatEntry& slot = cellCache_[cellCacheNext_];
+    cellCacheNext_ = (cellCacheNext_ + 1) % kCellCacheSize;
+    slot = std::move(entry);
+    return slot.format;
+}
+
 RtfCellDef TextDocumentSink::WithRowLines(const RtfCellDef& def,
                                           const std::vector<RowContent>& rows, size_t row) {
     // \trbrdrh: the line between rows, above every row but the table's first.
@@ -892,7 +914,7 @@ void TextDocumentSink::InsertTablePart(QTextCursor& cursor, std::vector<RowConte
             QTextTableCell tableCell = table->cellAt(int(r - begin), cells[slot].first);
             const RtfCellDef* def = c == slot ? defOf(r, c) : nullptr;
             if (def && !joined(r)[slot])
-                ApplyCellFormat(tableCell, WithRowLines(*def, rows, r), Pixels(row.format.gap));
+                tableCell.setFormat(CachedCellFormat(WithRowLines(*def, rows, r), row.format.gap));
             std::vector<Para>& paras = row.cells[c].paras;
             const bool hasText = std::any_of(paras.begin(), paras.end(), [](const Para& p) {
                 return !p.runs.empty() || p.table;
@@ -923,8 +945,8 @@ void TextDocumentSink::InsertTablePart(QTextCursor& cursor, std::vector<RowConte
         // Cells defined but given no content still show their borders and shading.
         for (size_t c = row.cells.size(); c < cells.size(); ++c)
             if (const RtfCellDef* def = defOf(r, c); def && !joined(r)[c])
-                ApplyCellFormat(table->cellAt(int(r - begin), cells[c].first),
-                                WithRowLines(*def, rows, r), Pixels(row.format.gap));
+                table->cellAt(int(r - begin), cells[c].first)
+                    .setFormat(CachedCellFormat(WithRowLines(*def, rows, r), row.format.gap));
     }
     cursor = table->lastCursorPosition();
     cursor.movePosition(QTextCursor::NextBlock);

@@ -102,6 +102,7 @@ private:
     void InsertFrame(qreal width, qreal height, const RtfCharFormat& format);
     bool TakePixels(qint64 pixels);
     void EndBoxedParagraph(const RtfParaFormat& format, const RtfCharFormat& mark);
+    const QTextTableCellFormat& CachedCellFormat(const RtfCellDef& def, int gap);
     static RtfCellDef WithRowLines(const RtfCellDef& def, const std::vector<RowContent>& rows,
                                    size_t row);
     CellContent& CellAt(int depth); // the current cell of that table level, 1 the outermost
@@ -145,6 +146,13 @@ private:
 
     std::vector<std::pair<RtfCharFormat, QTextCharFormat>> charCache_;
     size_t charCacheNext_ = 0;
+    struct CellFormatEntry {
+        RtfCellDef def;
+        int gap = 0; // twips
+        QTextTableCellFormat format;
+    };
+    std::vector<CellFormatEntry> cellCache_;
+    size_t cellCacheNext_ = 0;
     bool blockCacheValid_ = false;
     RtfParaFormat blockKey_;
     QTextBlockFormat block_;
