@@ -6,10 +6,8 @@
 #include "richtext/RtfTablePlacement.h"
 
 #include <QBrush>
-#include <QBuffer>
 #include <QColor>
 #include <QImage>
-#include <QImageReader>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextImageFormat>
@@ -459,59 +457,21 @@ void TextDocumentSink::Text(QStringView text, const RtfCharFormat& format) {
 }
 
 bool TextDocumentSink::Picture(const RtfPicture& picture, const RtfCharFormat& format) {
-    if (picture.format == RtfPicture::Format::Frame) {
-        InsertFrame(picture.shown.width(), picture.shown.height(), format);
-        return true;
-    }
-    if (picture.format == RtfPicture::Format::Image) {
-        if (picture.image.isNull())
-            return false;
-        if (!TakePixels(qint64(picture.image.width()) * picture.image.height()))
-            InsertFrame(picture.shown.width(), picture.shown.height(), format);
-        else
-            InsertImage(picture.image, picture.shown.width(), picture.shown.height(), format);
-        return true;
-    }
-    // Only the two raster formats are decoded, each by its own reader: nothing sniffs.
-    QByteArray data = picture.data;
-    QBuffer buffer(&data);
-    QImageReader reader(&buffer, picture.format == RtfPicture::Format::Png ? "PNG" : "JPEG");
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty())
-        return false;
-    qreal width = size.width();
-    qreal height = size.height();
-    if (picture.goalWidth > 0)
-        width = Pixels(picture.goalWidth);
-    else if (picture.width > 0)
-        width = picture.width;
-    if (picture.goalHeight > 0)
-        height = Pixels(picture.goalHeight);
-    else if (picture.height > 0)
-        height = picture.height;
-    width = std::clamp(width * picture.scaleX / 100.0, 1.0, qreal(kMaxPictureSide));
-    height = std::clamp(height * picture.scaleY / 100.0, 1.0, qreal(kMaxPictureSide));
-    // Judged by its header, before anything is decoded.
-    const qint64 pixels = qint64(size.width()) * size.height();
-    if (pixels > kDocumentMaxPicturePixels - picturePixels_) {
-        InsertFrame(width, height, format);
-        return true;
-    }
-    QImage image;
-    if (!reader.read(&image) || image.isNull())
-        return false;
-    TakePixels(pixels);
-    InsertImage(image, width, height, format);
-    return true;
+    return Show(pictures_.Decode(picture), format);
 }
 
-// The decoded pixels of one document are bounded: past the bound a picture keeps its place
-// and size, as an empty frame. False when these pixels would pass the bound.
-bool TextDocumentSink::TakePixels(qint64 pixels) {
-    if (pixels > kDocumentMaxPicturePixels - picturePixels_)
+bool TextDocumentSink::Show(const RtfShownPicture& picture, const RtfCharFormat& format) {
+    switch (picture.kind) {
+    case RtfShownPicture::Kind::None:
         return false;
-    picturePixels_ += pixels;
-    return true;
+    case RtfShownPicture::Kind::Frame:
+        InsertFrame(picture.width, picture.height, format);
+        return true;
+    case RtfShownPicture::Kind::Image:
+        InsertImage(picture.image, picture.width, picture.height, format);
+        return true;
+    }
+    return false;
 }
 
 void TextDocumentSink::InsertFrame(qreal width, qreal height, const RtfCharFormat& format) {

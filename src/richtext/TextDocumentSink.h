@@ -1,5 +1,6 @@
 #pragma once
 
+#include "richtext/RtfPictureDecoder.h"
 #include "richtext/RtfSink.h"
 
 #include <QTextBlock>
@@ -25,7 +26,6 @@ class TextDocumentSink : public RtfSink {
 public:
     static constexpr int kMaxColumns = 64;
     static constexpr size_t kMaxRowsPerTable = 50;
-    static constexpr int kMaxPictureSide = 8192; // pixels, as shown
     // Past this many blocks, paragraphs that look alike share blocks, kParagraphsPerBlock at
     // most, each a line of its block: QTextDocument takes microseconds for each block.
     static constexpr int kOneBlockPerParagraphLimit = 20000;
@@ -47,6 +47,8 @@ public:
     void TableContext(bool inTable) override;
     void Text(QStringView text, const RtfCharFormat& format) override;
     bool Picture(const RtfPicture& picture, const RtfCharFormat& format) override;
+    // A picture already decoded (Picture() decodes and shows): true when it is shown.
+    bool Show(const RtfShownPicture& picture, const RtfCharFormat& format);
     void Paragraph(const RtfParaFormat& format, const RtfCharFormat& mark) override;
     void Cell(const RtfParaFormat& format, const RtfCharFormat& mark) override;
     void Row(const RtfRowFormat& row) override;
@@ -100,7 +102,6 @@ private:
     void InsertImage(const QImage& image, qreal width, qreal height, const RtfCharFormat& format);
     // An empty frame of width x height pixels in the picture's place.
     void InsertFrame(qreal width, qreal height, const RtfCharFormat& format);
-    bool TakePixels(qint64 pixels);
     void EndBoxedParagraph(const RtfParaFormat& format, const RtfCharFormat& mark);
     const QTextTableCellFormat& CachedCellFormat(const RtfCellDef& def, int gap);
     static RtfCellDef WithRowLines(const RtfCellDef& def, const std::vector<RowContent>& rows,
@@ -130,7 +131,7 @@ private:
     int blocks_ = 0;
     int linesInBlock_ = 0;
     int pictureCount_ = 0;
-    qint64 picturePixels_ = 0;  // decoded so far, at most kDocumentMaxPicturePixels
+    RtfPictureDecoder pictures_;
     QTextTable* box_ = nullptr; // the paragraph box the last paragraph went into
     RtfParaBox boxKey_;
     int boxedParagraphs_ = 0;
