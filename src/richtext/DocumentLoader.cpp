@@ -5,6 +5,7 @@
 #include "base/FileIO.h"
 #include "richtext/BlockCuts.h"
 #include "richtext/DocumentLimits.h"
+#include "richtext/RtfCallQueue.h"
 #include "richtext/RtfReader.h"
 #include "richtext/TextDocumentSink.h"
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -29,6 +31,9 @@ std::unique_ptr<QTextDocument> NewDocument() {
 // some 700 000 lines).
 constexpr qsizetype kOneBlockPerLineLimit = 100000;
 constexpr qsizetype kLinesPerBlock = 32;
+// From this size on an RTF document is read on a thread of its own while it is built: the
+// reading then costs little more than the building, which cannot be shared.
+constexpr qsizetype kTwoThreadsFromBytes = 256 * 1024;
 // Tab stops every half inch, as in RTF without \deftab.
 constexpr qreal kDefaultTabPixels = 48;
 
@@ -132,13 +137,42 @@ QString CutLongBlocks(const QString& text, std::vector<qsizetype>& cuts) {
 namespace {
 
 // The two attempts; each throws std::bad_alloc when memory runs out.
-std::unique_ptr<QTextDocument> ReadRtfDocument(QByteArrayView bytes, const QFont& defaultFont) {
+std::unique_ptr<QTextDocument> ReadRtfDocument(QByteArrayView bytes, const QFont& defaultFont,
+                                               DocumentReading reading) {
     auto document = NewDocument();
     QTextCursor cursor(document.get());
     cursor.beginEditBlock();
     TextDocumentSink sink(*document, cursor, defaultFont.family());
-    RtfReader reader(sink);
-    reader.Read(bytes);
+    if (reading == DocumentReading::BySize)
+        reading = bytes.size() >= kTwoThreadsFromBytes ? DocumentReading::TwoThreads
+                                                       : DocumentReading::OneThread;
+    if (reading == DocumentReading::OneThread) {
+        RtfReader reader(sink);
+        reader.Read(bytes);
+    } else {
+        // The reader on a thread of its own, the document built here as its calls come.
+        RtfCallQueue queue;
+        std::thread worker([&queue, bytes] {
+            try {
+                RtfReader reader(queue);
+                reader.Read(bytes);
+            } catch (const RtfCallQueue::Cancelled&) {
+            } catch (...) {
+                queue.Close(std::current_exception());
+                return;
+            }
+            queue.Close();
+        });
+        try {
+            while (queue.ReplayNext(sink)) {
+            }
+        } catch (...) {
+            queue.Cancel();
+            worker.join();
+            throw;
+        }
+        worker.join();
+    }
     cursor.endEditBlock();
     return document;
 }
@@ -172,10 +206,11 @@ std::unique_ptr<QTextDocument> ReadPlainTextDocument(QByteArrayView bytes,
 
 } // namespace
 
-std::unique_ptr<QTextDocument> LoadDocumentBytes(QByteArrayView bytes, const QFont& defaultFont) {
+std::unique_ptr<QTextDocument> LoadDocumentBytes(QByteArrayView bytes, const QFont& defaultFont,
+                                                 DocumentReading reading) {
     if (RtfStart(bytes) >= 0) {
         try {
-            return ReadRtfDocument(bytes, defaultFont);
+            return ReadRtfDocument(bytes, defaultFont, reading);
         } catch (const std::bad_alloc&) {
             // Go back to the start and try the bytes as plain text.
         }

@@ -19,5 +19,9 @@
 // editor's marker, not text). Anything else, leading spaces included, is plain text, in
 // which CR LF, a lone LF and a lone CR each end one line.
 std::unique_ptr<QTextDocument> LoadDocument(const FilePath& path, const QFont& defaultFont);
+// How an RTF document is read: BySize reads a large one on a second thread while the
+// document is built; the others choose, and give the same document.
+enum class DocumentReading { BySize, OneThread, TwoThreads };
 // The same from bytes already in memory (used by tests, fuzzing, benchmarks).
-std::unique_ptr<QTextDocument> LoadDocumentBytes(QByteArrayView bytes, const QFont& defaultFont);
+std::unique_ptr<QTextDocument> LoadDocumentBytes(QByteArrayView bytes, const QFont& defaultFont,
+                                                 DocumentReading reading = DocumentReading::BySize);

@@ -10,6 +10,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -274,6 +275,100 @@ TEST(RtfDocument, PicturesPastTheDocumentsPixelBoundAreEmptyFramesOfTheirSize) {
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].doubleProperty(QTextFormat::ImageWidth), 100.0);
     EXPECT_EQ(frames[0].doubleProperty(QTextFormat::ImageHeight), 50.0);
+}
+
+// The whole document as text: the default font and tabs, then every frame with its format,
+// every table cell with its place and format, every block and fragment with theirs, and the
+// pixels of every picture. Object indexes, which only number the frames, are left out.
+QString Formatted(const QTextFormat& format) {
+    QString s;
+    QDebug out(&s);
+    out.nospace();
+    const QMap<int, QVariant> properties = format.properties();
+    for (auto it = properties.begin(); it != properties.end(); ++it)
+        if (it.key() != QTextFormat::ObjectIndex)
+            out << it.key() << '=' << it.value() << ';';
+    return s;
+}
+
+void DescribeFrame(const QTextDocument& doc, QTextFrame* frame, QString& out) {
+    out += u"frame "_s + Formatted(frame->frameFormat()) + u'\n';
+    if (auto* table = qobject_cast<QTextTable*>(frame))
+        for (int r = 0; r < table->rows(); ++r)
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                out += u"cell %1,%2 at %3,%4 "_s.arg(r).arg(c).arg(cell.row()).arg(cell.column()) +
+                       Formatted(cell.format()) + u'\n';
+            }
+    for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame* child = it.currentFrame()) {
+            DescribeFrame(doc, child, out);
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        out += u"block "_s + Formatted(block.blockFormat()) + u" | "_s +
+               Formatted(block.charFormat()) + u'\n';
+        for (auto f = block.begin(); !f.atEnd(); ++f) {
+            const QTextCharFormat format = f.fragment().charFormat();
+            out += u"  ["_s + f.fragment().text() + u"] "_s + Formatted(format) + u'\n';
+            if (format.isImageFormat()) {
+                // Compared as 32-bit pixels: narrower rows have padding that holds anything.
+                const QImage image =
+                    doc.resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()))
+                        .value<QImage>()
+                        .convertToFormat(QImage::Format_ARGB32);
+                out += u"  image %1x%2 %3\n"_s.arg(image.width())
+                           .arg(image.height())
+                           .arg(qHash(QByteArrayView(image.constBits(), image.sizeInBytes())));
+            }
+        }
+    }
+}
+
+QString Described(const QTextDocument& doc) {
+    QString out = doc.defaultFont().toString() +
+                  u" tabs %1\n"_s.arg(doc.defaultTextOption().tabStopDistance());
+    DescribeFrame(doc, doc.rootFrame(), out);
+    return out;
+}
+
+TEST(RtfDocument, ReadOnASecondThreadTheDocumentIsTheSame) {
+    std::vector<std::pair<QString, QByteArray>> documents;
+    for (const QString& name :
+         QDir(QStringLiteral(LABDESK_TEST_DATA "/rtf")).entryList({QStringLiteral("*.rtf")}))
+        documents.emplace_back(name, Fixture(name.toLatin1().constData()));
+    ASSERT_GT(documents.size(), 5u);
+    // Many batches of calls: formatted runs, tables of several shapes, pictures past the
+    // pixel bound (decoded on the reader's side, in their order).
+    QImage big(5000, 5000, QImage::Format_Mono);
+    big.fill(0);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(big.save(&buffer, "PNG"));
+    const QByteArray pict = "{\\pict\\pngblip\\picwgoal1500\\pichgoal750 " + png.toHex() + "}";
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1251\\deftab567{\\fonttbl{\\f0\\froman Times;}"
+                     "{\\f1\\fswiss Arial;}}{\\colortbl;\\red200\\green0\\blue0;}";
+    for (int i = 0; i < 4000; ++i) {
+        rtf += "\\pard\\fi" + QByteArray::number(i % 3 * 100) + " {\\b \\'cf\\'f0 " +
+               QByteArray::number(i) + "}{\\i\\cf1\\f1 run}\\par\n";
+        if (i % 500 == 7)
+            rtf += "\\trowd\\clbrdrt\\brdrs\\cellx2000\\clcbpat1\\cellx" +
+                   QByteArray::number(4000 + i % 5) + "\\pard\\intbl a\\cell b" + pict +
+                   "\\cell\\row\\trowd\\cellx3000\\pard\\intbl c\\cell\\row\\pard ";
+    }
+    documents.emplace_back(u"generated"_s, rtf + "}");
+    for (const auto& [name, bytes] : documents) {
+        SCOPED_TRACE(name.toStdString());
+        const QString one =
+            Described(*LoadDocumentBytes(bytes, ViewerFont(), DocumentReading::OneThread));
+        const QString two =
+            Described(*LoadDocumentBytes(bytes, ViewerFont(), DocumentReading::TwoThreads));
+        EXPECT_GT(one.size(), 100);
+        EXPECT_TRUE(one == two)
+            << "differs first at line "
+            << std::distance(one.begin(),
+                             std::mismatch(one.begin(), one.end(), two.begin(), two.end()).first);
+    }
 }
 
 TEST(Detection, ByteOrderMarkBeforeRtfIsSkipped) {
