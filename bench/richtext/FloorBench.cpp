@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -71,8 +72,10 @@ int main(int argc, char** argv) {
 
     std::vector<Block> blocks;
     QString whole;
+    QTextDocumentFragment fragment;
     {
         const std::unique_ptr<QTextDocument> loaded = LoadDocumentBytes(bytes, font);
+        fragment = QTextDocumentFragment(loaded.get());
         for (QTextBlock b = loaded->begin(); b.isValid(); b = b.next()) {
             Block block{b.blockFormat(), b.charFormat(), {}};
             for (auto it = b.begin(); !it.atEnd(); ++it)
@@ -109,6 +112,14 @@ int main(int argc, char** argv) {
             for (const Fragment& f : block.fragments)
                 cursor.insertText(f.text, f.format);
         }
+        cursor.endEditBlock();
+    });
+    Report("floor_fragment", runs, [&] {
+        QTextDocument document;
+        document.setUndoRedoEnabled(false);
+        QTextCursor cursor(&document);
+        cursor.beginEditBlock();
+        cursor.insertFragment(fragment);
         cursor.endEditBlock();
     });
     return 0;

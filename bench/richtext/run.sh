@@ -6,7 +6,9 @@
 # after it (the order alternating), and every pair's ratio is printed with their median:
 # on a loaded machine both of a pair see the same load. UNRTF=0 leaves unrtf out (a run of it
 # takes many seconds). The load average goes with the figures.
-# First it times the RTF reader alone on the same file, into a sink that keeps nothing.
+# First it times the RTF reader alone on the same file, into a sink that keeps nothing, and
+# the floor: QTextDocument holding the same characters without the reader (FloorBench.cpp),
+# beside the whole load from the same bytes in that process.
 # Usage: bench/richtext/run.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -14,7 +16,7 @@ build="${1:-$here/../../build}"
 runs="${2:-11}"
 bench="$build/bench/richtext/richtext_bench"
 data="$build/bench/richtext/data"
-cmake --build "$build" --target richtext_bench richtext_reader_bench >/dev/null
+cmake --build "$build" --target richtext_bench richtext_reader_bench richtext_floor_bench >/dev/null
 [ -f "$data/word.rtf" ] && [ -f "$data/plain.txt" ] || python3 "$here/make_corpus.py" "$data"
 
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
@@ -62,6 +64,8 @@ measure() { # FILE LABEL TARGET_MS PAIR_WITH_UNRTF
 }
 
 echo "reader     $("$build/bench/richtext/richtext_reader_bench" "$data/word.rtf" "$runs" | tail -1)"
+QT_QPA_PLATFORM=offscreen "$build/bench/richtext/richtext_floor_bench" "$data/word.rtf" "$runs" 2>/dev/null |
+    grep -E 'characters|median' | sed 's/^/floor      /'
 measure "$data/word.rtf" rtf 200 "$paired"
 measure "$data/plain.txt" plain 2000 0
 [ "$paired" = 1 ] || echo "unrtf comparison skipped (not installed, or UNRTF=0)"
