@@ -32,5 +32,7 @@ QFont MakeFontPx(const QString& family, int pixels, FontStyle style = FontStyle:
 int FontPoints(const QFont& font);
 
 // Windows typefaces the layouts name, mapped to metric-compatible Linux families that
-// carry Cyrillic. Call once, before any window exists.
+// carry Cyrillic: each is taken as another name of its first installed substitute, so
+// QFont keeps the design's family name and renders with the substitute. Call once the
+// application exists, before any window does; calling it again does no harm.
 void InstallFontSubstitutions();
