@@ -40,7 +40,7 @@ if [ "$runs" = --breakdown ]; then
   row labdesk "$(count labdesk 'TForm1::TForm1\(\)')" "  viewer"
   row labdesk "$(count labdesk 'TAboutBox::TAboutBox\(\)')" "  About box"
   row labdesk "$(count labdesk 'TAboutBox::FormCreate\(\)')" "    its creation handler (on this thread)"
-  row labdesk "$(count labdesk 'anonymous namespace.::layOut')" "    its labels' layout"
+  row labdesk "$(count labdesk 'anonymous namespace.::LayOut\(TLabelText')" "    its labels' layout"
   row labdesk "$(count labdesk ':DecodeJpeg\(')" "  decoding Resource.dat (worker thread)"
   row labdesk "$(count labdesk 'QIcon::QIcon\(QString')" "  the window icon"
   row labdesk "$(count labdesk ':QApplication::exec\(')" "  showing and the loop until idle"

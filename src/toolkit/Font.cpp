@@ -7,6 +7,8 @@
 #include <QtGui/qpa/qplatformfontdatabase.h>
 #include <array>
 #include <cstdlib>
+#include <fontconfig/fontconfig.h>
+#include <future>
 
 namespace {
 
@@ -97,9 +99,25 @@ void RegisterSubstitutes() {
     }
 }
 
+// The configuration read ahead; waited for at the latest when the program ends.
+std::future<void>& ConfigurationRead() {
+    static std::future<void> read;
+    return read;
+}
+
 } // namespace
 
+void StartReadingFontConfiguration() {
+    // Parsing fontconfig's configuration files and loading its caches is most of what the
+    // first font lookup costs. fontconfig keeps one current configuration for the whole
+    // process and sets it atomically, so Qt finds it in place.
+    if (!ConfigurationRead().valid())
+        ConfigurationRead() = std::async(std::launch::async, [] { FcInit(); });
+}
+
 void InstallFontSubstitutions() {
+    if (ConfigurationRead().valid())
+        ConfigurationRead().wait();
     RegisterSubstitutes();
     // Qt forgets the registered names whenever it reads the fonts again (fonts added or
     // removed while the program runs).
