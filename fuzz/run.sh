@@ -77,8 +77,11 @@ metafile_fuzzer)
 esac
 
 # Leaks are looked for after each input; the caches of two system libraries are not ours.
+# Not once more at exit: by then the whole run's caches are all that is left, and the
+# sanitizer's own thread stopper has crashed there (signal 11 in its tracer, after every
+# input had passed) while Qt's threads were winding down.
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0"
-export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0:leak_check_at_exit=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 mkdir -p "$tree/artifacts-$target"
 # libFuzzer's own failure exit code is 77, which ctest reads as "skipped": any finding exits 1.

@@ -96,6 +96,34 @@ void ProgramCase::Diagnose(const std::string& label) {
                       .out;
         report +=
             RunCommand({"gdb", "-p", pid, "-batch", "-nx", "-ex", "thread apply all bt 20"}).out;
+        // A failure box that never showed: what Qt holds of it, read through exported
+        // functions (Qt itself carries no debug information here).
+        const std::string box = "((void*)&box)";
+        const std::string window = "((void*(*)(void*))_ZNK7QWidget12windowHandleEv)" + box;
+        // Its QWidgetData: the attribute bits at byte 8, the geometry at byte 20.
+        const std::string data = "((void*(*)(void*))_Z15qt_qwidget_dataP7QWidget)" + box;
+        std::vector<std::string> gdb = {
+            "gdb",      "-p",  pid,
+            "-batch",   "-nx", "-ex",
+            "thread 1", "-ex", "frame function Application::ShowFailureBox"};
+        for (const std::string& expression :
+             {"/x *(unsigned*)((char*)" + data + " + 8)", "*(QRect*)((char*)" + data + " + 20)",
+              "((int(*)(void*,int))_ZNK7QWidget20testAttribute_helperEN2Qt15WidgetAttributeE)(" +
+                  box + ", 49)",
+              "((QSize(*)(void*))_ZNK7QWidget11minimumSizeEv)" + box,
+              "((QSize(*)(void*))_ZNK7QWidget11maximumSizeEv)" + box, window,
+              "((bool(*)(void*))_ZNK7QWindow9isVisibleEv)(" + window + ")",
+              "((QRect(*)(void*))_ZNK7QWindow8geometryEv)(" + window + ")",
+              "((QRect(*)(void*))_ZNK7QScreen17availableGeometryEv)(((void*(*)(void*))_"
+              "ZNK7QWidget6screenEv)" +
+                  box + ")"}) {
+            gdb.push_back("-ex");
+            gdb.push_back("p " + expression);
+        }
+        report += "== the failure box being shown, if one is: its attribute bits (11 mapped, 15 "
+                  "visible), geometry, attribute 49 (outside the window system's range), "
+                  "minimum and maximum size, window, visible, geometry, screen's area\n" +
+                  RunCommand(gdb).out;
     } else {
         report += "== the program is not running\n";
     }
