@@ -2,19 +2,15 @@
 
 #include <unistd.h>
 
-namespace {
-constexpr qint64 kIntervalMs = 200;
-}
-
-ProgressLine::ProgressLine(std::FILE* stream)
-    : stream_(stream), enabled_(::isatty(::fileno(stream)) == 1) {}
+ProgressLine::ProgressLine(std::FILE* stream, std::chrono::milliseconds interval)
+    : stream_(stream), intervalMs_(interval.count()), enabled_(::isatty(::fileno(stream)) == 1) {}
 
 ProgressLine::~ProgressLine() {
     Finish();
 }
 
 void ProgressLine::Update(qint64 done, qint64 total) {
-    if (!enabled_ || (sinceLast_.isValid() && sinceLast_.elapsed() < kIntervalMs))
+    if (!enabled_ || (sinceLast_.isValid() && sinceLast_.elapsed() < intervalMs_))
         return;
     sinceLast_.start();
     std::fprintf(stream_, "\rlabdesk-check: line %lld of %lld", static_cast<long long>(done),

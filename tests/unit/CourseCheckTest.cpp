@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -410,16 +411,26 @@ TEST(CheckProgress, ALineOnATerminalRewrittenAndErased) {
     std::FILE* terminal = std::fopen(::ptsname(master), "w");
     ASSERT_NE(terminal, nullptr);
     {
-        ProgressLine progress(terminal);
+        // An interval no run can exhaust: the second update always comes too soon.
+        ProgressLine progress(terminal, std::chrono::hours(1));
         progress.Update(4096, 1000000);
-        progress.Update(8192, 1000000); // at once after the first: not written
+        progress.Update(8192, 1000000);
     }
     std::fclose(terminal);
-    char buffer[256];
-    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    // The terminal hands on what was written in its own time: read until as much as the
+    // line and its erasure are in (a second line would show in them), or nothing comes.
+    const QByteArray expected("\rlabdesk-check: line 4096 of 1000000\r\033[K");
+    QByteArray written;
+    pollfd ready{master, POLLIN, 0};
+    while (written.size() < expected.size() && ::poll(&ready, 1, 5000) == 1) {
+        char buffer[256];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        written.append(buffer, int(n));
+    }
     ::close(master);
-    EXPECT_EQ(QByteArray(buffer, int(std::max<ssize_t>(n, 0))),
-              QByteArray("\rlabdesk-check: line 4096 of 1000000\r\033[K"));
+    EXPECT_EQ(written, expected);
 
     std::FILE* file = std::tmpfile();
     {
