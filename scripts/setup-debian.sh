@@ -9,7 +9,8 @@ set -euo pipefail
 # Building and running.
 run_packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-qpa-plugins libgl-dev libxcb1-dev libjpeg62-turbo-dev
+  qt6-base-dev qt6-base-private-dev qt6-qpa-plugins libgl-dev libxcb1-dev libfontconfig-dev
+  libjpeg62-turbo-dev
   # metric-compatible substitutes for the layouts' fonts, with Cyrillic
   fonts-liberation fonts-urw-base35
 )

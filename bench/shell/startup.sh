@@ -21,27 +21,37 @@ load() { cut -d' ' -f1-3 /proc/loadavg; }
 
 if [ "$runs" = --breakdown ]; then
   command -v valgrind >/dev/null || { echo "valgrind is not installed"; exit 1; }
+  # One profile per thread: the main thread's is the first; counts are looked up in all.
   for p in minimal labdesk; do
-    (cd "$work" && QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind \
+    (cd "$work" && QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --separate-threads=yes \
       --callgrind-out-file="$work/$p.cg" "./$p" >/dev/null 2>&1)
-    callgrind_annotate --inclusive=yes --threshold=100 "$work/$p.cg" >"$work/$p.txt" 2>/dev/null
+    : >"$work/$p.txt"
+    for f in "$work/$p.cg"-*; do
+      callgrind_annotate --inclusive=yes --threshold=100 "$f" 2>/dev/null >"$f.txt"
+      cat "$f.txt" >>"$work/$p.txt"
+    done
   done
   # The inclusive count of the first function whose line matches the pattern.
   count() { grep -E -m1 "$2" "$work/$1.txt" | awk '{gsub(",", "", $1); print $1}'; }
-  total() { grep -m1 'PROGRAM TOTALS' "$work/$1.txt" | awk '{gsub(",", "", $1); print $1}'; }
+  totals() { grep -h 'PROGRAM TOTALS' "$@" | awk '{gsub(",", "", $1); n += $1} END {print n}'; }
+  total() { totals "$work/$1.txt"; }
+  main() { totals "$work/$1.cg-01.txt"; }
   row() { awk -v n="$2" -v t="$3" 'BEGIN {printf "  %-52s %7.2f M instructions\n", t, n / 1e6}'; }
   echo "start-up breakdown, offscreen, callgrind (load $(load))"
-  row minimal "$(total minimal)" "minimal program, all"
+  row minimal "$(total minimal)" "minimal program, all threads"
+  row minimal "$(main minimal)" "minimal program, main thread"
   row labdesk "$(total labdesk)" "labdesk, all threads"
+  row labdesk "$(main labdesk)" "labdesk, main thread"
   row labdesk "$(count labdesk ':QApplication::QApplication\(')" "  QApplication"
-  row labdesk "$(count labdesk 'InstallFontSubstitutions')" "  font substitutions"
-  row labdesk "$(count labdesk 'TMainForm::TMainForm\(\)')" "  main window (the font database's first use)"
+  row labdesk "$(count labdesk 'InstallFontSubstitutions')" "  font substitutions (reads the font database)"
+  row labdesk "$(count labdesk 'TMainForm::TMainForm\(\)')" "  main window"
   row labdesk "$(count labdesk 'TMainForm::FormCreate\(\)')" "    its creation handler"
   row labdesk "$(count labdesk 'TForm1::TForm1\(\)')" "  viewer"
   row labdesk "$(count labdesk 'TAboutBox::TAboutBox\(\)')" "  About box"
   row labdesk "$(count labdesk 'TAboutBox::FormCreate\(\)')" "    its creation handler (on this thread)"
-  row labdesk "$(count labdesk 'anonymous namespace.::layOut')" "    its labels' layout"
+  row labdesk "$(count labdesk 'anonymous namespace.::LayOut\(TLabelText')" "    its labels' layout"
   row labdesk "$(count labdesk ':DecodeJpeg\(')" "  decoding Resource.dat (worker thread)"
+  row labdesk "$(count labdesk ':FcInitLoadConfigAndFonts ')" "  reading the font configuration"
   row labdesk "$(count labdesk 'QIcon::QIcon\(QString')" "  the window icon"
   row labdesk "$(count labdesk ':QApplication::exec\(')" "  showing and the loop until idle"
   exit 0

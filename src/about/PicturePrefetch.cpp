@@ -77,8 +77,12 @@ std::optional<Pending>& PendingRead() {
 
 void PicturePrefetch::StartForAboutBox() {
     // The About box's design gives the decoding settings; Read checks them.
-    Start(FindContentPath(QString::fromUtf16(AboutBoxLayout::PictureFile)),
-          AboutBoxLayout::JPEGImage1.settings);
+    const FilePath path = FindContentPath(QString::fromUtf16(AboutBoxLayout::PictureFile));
+    const TJPEGSettings& settings = AboutBoxLayout::JPEGImage1.settings;
+    if (PendingRead() && PendingRead()->path == path &&
+        SameSettings(PendingRead()->settings, settings))
+        return; // already under way since the program started
+    Start(path, settings);
 }
 
 void PicturePrefetch::Start(const FilePath& path, const TJPEGSettings& settings) {

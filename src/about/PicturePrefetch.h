@@ -12,7 +12,8 @@
 class PicturePrefetch {
 public:
     // Starts reading and decoding the About box's picture file in the program folder with
-    // the About box's decoding settings. A read still pending is waited for and dropped.
+    // the About box's decoding settings, unless that read is already under way. Any other
+    // read still pending is waited for and dropped.
     static void StartForAboutBox();
     // Starts reading and decoding path with the settings on a worker thread.
     static void Start(const FilePath& path, const TJPEGSettings& settings);

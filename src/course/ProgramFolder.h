@@ -14,7 +14,8 @@ void SetExecutablePathForTesting(const FilePath& path);
 FilePath FolderOfPath(const FilePath& path);
 
 // The folder of the running executable, ending with "/", kept as the bytes the kernel
-// gave. Set once, first thing in the main window's creation handler.
+// gave. Set at the program's start and again, to the same, first thing in the main window's
+// creation handler.
 void InitProgramFolder();
 const FilePath& ProgramFolder();
 // A tool that reads another course folder the way the program reads its own sets it

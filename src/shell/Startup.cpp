@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include "about/PicturePrefetch.h"
 #include "course/ProgramFolder.h"
 #include "main_window/Main.h"
 #include "shell/ProgramWindows.h"
@@ -97,6 +98,13 @@ int ProgramMain(int argc, char** argv) {
     // event and has shown no such stall.
     ::setenv("QT_NO_GLIB", "1", 1);
     const ShowRequest request = ParseShowRequest(qgetenv("LABDESK_SHOW"));
+
+    // What the windows will need from the disk is read on worker threads while Qt starts:
+    // the About box's picture (its failures still come up in the About box's creation
+    // handler) and the font configuration.
+    InitProgramFolder();
+    PicturePrefetch::StartForAboutBox();
+    StartReadingFontConfiguration();
 
     qInstallMessageHandler(MessageHandler);
     // The windows' WM_CLASS is "labdesk" whatever the executable is called, so that the

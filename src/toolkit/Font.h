@@ -32,5 +32,12 @@ QFont MakeFontPx(const QString& family, int pixels, FontStyle style = FontStyle:
 int FontPoints(const QFont& font);
 
 // Windows typefaces the layouts name, mapped to metric-compatible Linux families that
-// carry Cyrillic. Call once, before any window exists.
+// carry Cyrillic: each is taken as another name of its first installed substitute, so
+// QFont keeps the design's family name and renders with the substitute. Call once the
+// application exists, before any window does; calling it again does no harm.
 void InstallFontSubstitutions();
+
+// Starts reading the system's font configuration on a worker thread, so that it is ready
+// by the time Qt first needs fonts; InstallFontSubstitutions waits for it. Qt reads it
+// itself when this was never called. Call before the application is created.
+void StartReadingFontConfiguration();

@@ -10,17 +10,35 @@
 
 namespace {
 
-xcb_atom_t InternAtom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
+enum AtomIndex { RequestAtom, ExtentsAtom, SupportedAtom, AtomCount };
+
+// Interned once per run, all in one round trip: the connection lives as long as the
+// application.
+const xcb_atom_t* Atoms(xcb_connection_t* c) {
+    static xcb_atom_t atoms[AtomCount] = {};
+    static bool interned = false;
+    if (!interned) {
+        const char* const names[AtomCount] = {"_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS",
+                                              "_NET_SUPPORTED"};
+        xcb_intern_atom_cookie_t cookies[AtomCount];
+        for (int i = 0; i < AtomCount; ++i)
+            cookies[i] = xcb_intern_atom(c, 0, uint16_t(std::strlen(names[i])), names[i]);
+        for (int i = 0; i < AtomCount; ++i) {
+            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookies[i], nullptr);
+            atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(reply);
+        }
+        interned = true;
+    }
+    return atoms;
 }
 
-std::optional<QMargins> ReadExtents(xcb_connection_t* c, xcb_window_t window, xcb_atom_t atom) {
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, window, atom, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+xcb_get_property_cookie_t AskExtents(xcb_connection_t* c, xcb_window_t window, xcb_atom_t atom) {
+    return xcb_get_property(c, 0, window, atom, XCB_ATOM_CARDINAL, 0, 4);
+}
+
+std::optional<QMargins> ExtentsOf(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
     std::optional<QMargins> result;
     if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
         const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
@@ -30,11 +48,10 @@ std::optional<QMargins> ReadExtents(xcb_connection_t* c, xcb_window_t window, xc
     return result;
 }
 
-// True when the running window manager lists the request among those it supports.
-bool Supported(xcb_connection_t* c, xcb_window_t root, xcb_atom_t request) {
-    const xcb_atom_t list = InternAtom(c, "_NET_SUPPORTED");
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, list, XCB_ATOM_ATOM, 0, 4096), nullptr);
+// True when the window manager's list of supported hints (the reply to a request for the
+// root window's _NET_SUPPORTED) names the request.
+bool Lists(xcb_connection_t* c, xcb_get_property_cookie_t cookie, xcb_atom_t request) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
     bool found = false;
     if (reply && reply->format == 32) {
         const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
@@ -56,16 +73,23 @@ std::optional<QMargins> RequestFrameExtents(QWidget* window) {
     if (!c)
         return std::nullopt;
     const xcb_window_t id = xcb_window_t(window->winId());
-    const xcb_atom_t request = InternAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = InternAtom(c, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t* atoms = Atoms(c);
+    const xcb_atom_t request = atoms[RequestAtom];
+    const xcb_atom_t extents = atoms[ExtentsAtom];
     if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE)
         return std::nullopt;
-    if (auto known = ReadExtents(c, id, extents))
-        return known;
-
+    // Both questions go out before either answer is awaited: one round trip, not two.
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    if (!Supported(c, screen->root, request))
+    const xcb_get_property_cookie_t known = AskExtents(c, id, extents);
+    const xcb_get_property_cookie_t supported =
+        xcb_get_property(c, 0, screen->root, atoms[SupportedAtom], XCB_ATOM_ATOM, 0, 4096);
+    const std::optional<QMargins> knownExtents = ExtentsOf(c, known);
+    const bool answers = Lists(c, supported, request);
+    if (knownExtents)
+        return knownExtents;
+    if (!answers)
         return std::nullopt; // no window manager, or one that would not answer
+
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -79,7 +103,7 @@ std::optional<QMargins> RequestFrameExtents(QWidget* window) {
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < 250) {
-        if (auto answer = ReadExtents(c, id, extents))
+        if (auto answer = ExtentsOf(c, AskExtents(c, id, extents)))
             return answer;
         QThread::msleep(2);
     }

@@ -2,6 +2,7 @@
 labdesk_test(toolkit_test widgets
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ConnectHandlerTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/DesignTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/FontTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/KeyRoutingTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/TFormTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/TJPEGImageTest.cpp
