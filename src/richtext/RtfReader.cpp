@@ -66,25 +66,19 @@ void RtfReader::Read(QByteArrayView input) {
         case RtfToken::Kind::Symbol:
             HandleSymbol(token);
             break;
-        case RtfToken::Kind::Hex:
-            if (JoinsText()) {
-                run_.resize(0);
-                run_.append(char(token.param));
-                tokenizer.TakeText(run_);
-                HandleText(run_);
-            } else {
-                HandleByte(static_cast<unsigned char>(token.param));
-            }
+        case RtfToken::Kind::Hex: {
+            const char byte = char(token.param);
+            if (JoinsText())
+                HandleTextRun(QByteArrayView(&byte, 1), tokenizer);
+            else
+                HandleByte(static_cast<unsigned char>(byte));
             break;
+        }
         case RtfToken::Kind::Text:
-            if (JoinsText()) {
-                run_.resize(0);
-                run_.append(token.name);
-                tokenizer.TakeText(run_);
-                HandleText(run_);
-            } else {
+            if (JoinsText())
+                HandleTextRun(token.name, tokenizer);
+            else
                 HandleText(token.name);
-            }
             break;
         }
         if (token.kind != RtfToken::Kind::Word && token.kind != RtfToken::Kind::Symbol)
@@ -708,6 +702,14 @@ bool RtfReader::JoinsText() const {
     const int codePage = state.codePage;
     return codePage == 1251 || IsSymbolFontCodePage(codePage) ||
            (!IsDoubleByteCodePage(codePage) && SingleByteTable(codePage));
+}
+
+// The token's bytes and the text that follows it, as one run.
+void RtfReader::HandleTextRun(QByteArrayView first, RtfTokenizer& tokenizer) {
+    run_.resize(0);
+    run_.append(first);
+    tokenizer.TakeText(run_);
+    HandleText(run_);
 }
 
 void RtfReader::HandleBinary(QByteArrayView bytes) {

@@ -74,6 +74,7 @@ private:
     void HandleByte(unsigned char byte);
     void HandleBinary(QByteArrayView bytes);
     bool JoinsText() const; // whether the text at hand may be read as one run
+    void HandleTextRun(QByteArrayView first, RtfTokenizer& tokenizer);
     void NoteEightBitText(int codePage);
 
     bool ConsumeSkip();  // true when this character is a \u fallback to drop
