@@ -2,6 +2,8 @@
 
 #include "richtext/TextDocumentSink.h"
 
+#include <algorithm>
+
 namespace {
 
 // A batch goes across when it holds this many calls or characters: few enough for the
@@ -11,7 +13,8 @@ constexpr qsizetype kBatchCharacters = 32768;
 
 } // namespace
 
-RtfCallQueue::RtfCallQueue() = default;
+RtfCallQueue::RtfCallQueue(size_t maxWaitingBatches)
+    : maxWaitingBatches_(std::max<size_t>(1, maxWaitingBatches)) {}
 
 RtfCallQueue::~RtfCallQueue() = default;
 
@@ -34,7 +37,11 @@ void RtfCallQueue::SendBatch() {
     if (filling_.calls.empty())
         return;
     {
-        const std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock,
+                   [this] { return batches_.size() < maxWaitingBatches_ || cancelled_.load(); });
+        if (cancelled_.load())
+            throw Cancelled{};
         batches_.push_back(std::move(filling_));
     }
     ready_.notify_one();
@@ -71,7 +78,8 @@ bool RtfCallQueue::Picture(const RtfPicture& picture, const RtfCharFormat& forma
 void RtfCallQueue::AddParagraphCall(Kind kind, const RtfParaFormat& format,
                                     const RtfCharFormat& mark) {
     const int f = AddFormat(mark);
-    filling_.paras.push_back(format);
+    if (filling_.paras.empty() || !(filling_.paras.back() == format))
+        filling_.paras.push_back(format);
     Push({kind, int(filling_.paras.size() - 1), f});
 }
 
@@ -118,7 +126,11 @@ void RtfCallQueue::Close(std::exception_ptr failure) {
 }
 
 void RtfCallQueue::Cancel() {
-    cancelled_ = true;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        cancelled_ = true;
+    }
+    room_.notify_one();
 }
 
 bool RtfCallQueue::ReplayNext(TextDocumentSink& sink) {
@@ -133,6 +145,7 @@ bool RtfCallQueue::ReplayNext(TextDocumentSink& sink) {
         batch = std::move(batches_.front());
         batches_.pop_front();
     }
+    room_.notify_one();
     for (const Call& c : batch.calls) {
         const RtfCharFormat* format = c.format >= 0 ? &batch.formats[size_t(c.format)] : nullptr;
         switch (c.kind) {

@@ -16,12 +16,16 @@ class TextDocumentSink;
 // Carries the reader's calls from the thread that reads a document to the one that builds
 // it: the reader writes into it as into a sink, the builder replays the calls into a
 // TextDocumentSink in the same order with the same arguments, so that the document comes out
-// the same. Calls travel in batches. Pictures are decoded on the reader's side, in their
-// order, as TextDocumentSink would decode them, since the reader needs to know at once
-// whether a picture is shown.
+// the same. Calls travel in batches, a bounded number of them waiting. Pictures are decoded on the
+// reader's side, in their order, as TextDocumentSink would decode them, since the reader needs to
+// know at once whether a picture is shown.
 class RtfCallQueue : public RtfSink {
 public:
-    RtfCallQueue();
+    // The reader runs ahead of the builder; past this many batches waiting it waits in turn,
+    // so that a document of a million short paragraphs is not held twice over.
+    static constexpr size_t kMaxWaitingBatches = 16;
+
+    explicit RtfCallQueue(size_t maxWaitingBatches = kMaxWaitingBatches);
     ~RtfCallQueue() override;
 
     // The reader's side.
@@ -82,13 +86,15 @@ private:
     void AddParagraphCall(Kind kind, const RtfParaFormat& format, const RtfCharFormat& mark);
     void SendBatch();
 
+    const size_t maxWaitingBatches_;
     Batch filling_; // the reader's own
     RtfPictureDecoder pictures_;
     std::atomic<bool> cancelled_{false};
 
     std::mutex mutex_;
-    std::condition_variable ready_;
-    std::deque<Batch> batches_; // filled and not yet replayed
+    std::condition_variable ready_; // a batch is waiting, or the reading is over
+    std::condition_variable room_;  // the reader may hand over another batch
+    std::deque<Batch> batches_;     // filled and not yet replayed
     bool closed_ = false;
     std::exception_ptr failure_;
 };

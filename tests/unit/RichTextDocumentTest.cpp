@@ -6,6 +6,8 @@
 #include "richtext/DocumentLimits.h"
 #include "richtext/DocumentLoader.h"
 #include "richtext/EmptyPictureFrame.h"
+#include "richtext/RtfCallQueue.h"
+#include "richtext/RtfReader.h"
 #include "richtext/TextDocumentSink.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -23,6 +25,7 @@
 #include <QTextTable>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -332,31 +335,36 @@ QString Described(const QTextDocument& doc) {
     return out;
 }
 
-TEST(RtfDocument, ReadOnASecondThreadTheDocumentIsTheSame) {
-    std::vector<std::pair<QString, QByteArray>> documents;
-    for (const QString& name :
-         QDir(QStringLiteral(LABDESK_TEST_DATA "/rtf")).entryList({QStringLiteral("*.rtf")}))
-        documents.emplace_back(name, Fixture(name.toLatin1().constData()));
-    ASSERT_GT(documents.size(), 5u);
-    // Many batches of calls: formatted runs, tables of several shapes, pictures past the
-    // pixel bound (decoded on the reader's side, in their order).
+// Many batches of calls: formatted runs, tables of several shapes, pictures past the
+// pixel bound (decoded on the reader's side, in their order).
+QByteArray ManyBatches() {
     QImage big(5000, 5000, QImage::Format_Mono);
     big.fill(0);
     QByteArray png;
     QBuffer buffer(&png);
-    ASSERT_TRUE(big.save(&buffer, "PNG"));
+    EXPECT_TRUE(big.save(&buffer, "PNG"));
     const QByteArray pict = "{\\pict\\pngblip\\picwgoal1500\\pichgoal750 " + png.toHex() + "}";
     QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1251\\deftab567{\\fonttbl{\\f0\\froman Times;}"
                      "{\\f1\\fswiss Arial;}}{\\colortbl;\\red200\\green0\\blue0;}";
     for (int i = 0; i < 4000; ++i) {
         rtf += "\\pard\\fi" + QByteArray::number(i % 3 * 100) + " {\\b \\'cf\\'f0 " +
                QByteArray::number(i) + "}{\\i\\cf1\\f1 run}\\par\n";
-        if (i % 500 == 7)
+        if (i % 40 == 7)
             rtf += "\\trowd\\clbrdrt\\brdrs\\cellx2000\\clcbpat1\\cellx" +
-                   QByteArray::number(4000 + i % 5) + "\\pard\\intbl a\\cell b" + pict +
+                   QByteArray::number(4000 + i % 5) + "\\pard\\intbl a\\cell b" +
+                   (i % 500 == 7 ? pict : QByteArray()) +
                    "\\cell\\row\\trowd\\cellx3000\\pard\\intbl c\\cell\\row\\pard ";
     }
-    documents.emplace_back(u"generated"_s, rtf + "}");
+    return rtf + "}";
+}
+
+TEST(RtfDocument, ReadOnASecondThreadTheDocumentIsTheSame) {
+    std::vector<std::pair<QString, QByteArray>> documents;
+    for (const QString& name :
+         QDir(QStringLiteral(LABDESK_TEST_DATA "/rtf")).entryList({QStringLiteral("*.rtf")}))
+        documents.emplace_back(name, Fixture(name.toLatin1().constData()));
+    ASSERT_GT(documents.size(), 5u);
+    documents.emplace_back(u"generated"_s, ManyBatches());
     for (const auto& [name, bytes] : documents) {
         SCOPED_TRACE(name.toStdString());
         const QString one =
@@ -369,6 +377,57 @@ TEST(RtfDocument, ReadOnASecondThreadTheDocumentIsTheSame) {
             << std::distance(one.begin(),
                              std::mismatch(one.begin(), one.end(), two.begin(), two.end()).first);
     }
+}
+
+// The reader on its own thread, into a queue that lets one batch wait.
+struct QueuedRead {
+    explicit QueuedRead(QByteArrayView bytes)
+        : queue(1), worker([this, bytes] {
+              try {
+                  RtfReader reader(queue);
+                  reader.Read(bytes);
+              } catch (const RtfCallQueue::Cancelled&) {
+                  cancelled = true;
+              }
+              queue.Close();
+          }) {}
+    ~QueuedRead() {
+        if (worker.joinable())
+            worker.join();
+    }
+    RtfCallQueue queue;
+    bool cancelled = false;
+    std::thread worker;
+};
+
+TEST(RtfDocument, AReaderFarAheadWaitsForTheBuilderAndGivesTheSameDocument) {
+    const QByteArray rtf = ManyBatches();
+    QTextDocument document;
+    {
+        QTextCursor cursor(&document);
+        cursor.beginEditBlock();
+        TextDocumentSink sink(document, cursor, ViewerFont().family());
+        QueuedRead read(rtf);
+        int batches = 0;
+        while (read.queue.ReplayNext(sink))
+            ++batches;
+        EXPECT_GT(batches, 20);
+        cursor.endEditBlock();
+    }
+    EXPECT_TRUE(Described(document) ==
+                Described(*LoadDocumentBytes(rtf, ViewerFont(), DocumentReading::OneThread)));
+}
+
+TEST(RtfDocument, ABuilderThatGivesUpEndsTheReaderWaitingForRoom) {
+    const QByteArray rtf = ManyBatches();
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    TextDocumentSink sink(document, cursor, ViewerFont().family());
+    QueuedRead read(rtf);
+    ASSERT_TRUE(read.queue.ReplayNext(sink));
+    read.queue.Cancel();
+    read.worker.join();
+    EXPECT_TRUE(read.cancelled);
 }
 
 TEST(Detection, ByteOrderMarkBeforeRtfIsSkipped) {
