@@ -8,8 +8,8 @@ namespace {
 
 // A batch goes across when it holds this many calls or characters: few enough for the
 // builder to start early, enough to keep the handing over rare.
-constexpr size_t kBatchCalls = 512;
-constexpr qsizetype kBatchCharacters = 32768;
+constexpr size_t kBatchCalls = 2048;
+constexpr qsizetype kBatchCharacters = 131072;
 
 } // namespace
 
