@@ -411,7 +411,7 @@ TEST(RtfDocument, AReaderFarAheadWaitsForTheBuilderAndGivesTheSameDocument) {
         int batches = 0;
         while (read.queue.ReplayNext(sink))
             ++batches;
-        EXPECT_GT(batches, 3); // so that the reader had to wait for room
+        EXPECT_GT(batches, 3); // several, through a queue with room for one
         cursor.endEditBlock();
     }
     EXPECT_TRUE(Described(document) ==
