@@ -413,16 +413,19 @@ QImage XSession::Screenshot(const std::string& path) const {
 
 bool XSession::WaitPainted(const std::string& id, const std::string& probePath,
                            QImage* shot) const {
-    QImage previous;
+    // Settled: the picture of one of the last two polls again. A text caret blinks between
+    // two pictures, and under load the polls can come at its pace, each seeing the other one.
+    QImage previous, beforePrevious;
     const bool painted = WaitFor([&] {
         if (!IsViewable(id))
             return false;
         *shot = Screenshot(probePath);
         const QRect r = WindowGeometry(id).Rect();
         const QImage now = shot->copy(r);
-        const bool same = now == previous;
+        const bool settled = now == previous || now == beforePrevious;
+        beforePrevious = previous;
         previous = now;
-        return LooksPainted(*shot, r) && same;
+        return LooksPainted(*shot, r) && settled;
     });
     std::remove(probePath.c_str());
     return painted;

@@ -109,8 +109,9 @@ public:
     bool WaitForInputFocus(const std::string& id, std::chrono::milliseconds timeout = kWait) const;
 
     QImage Screenshot(const std::string& path) const;
-    // Waits until the window is viewable, looks painted and shows the same picture in two
-    // polls in a row (a relayout in flight is not yet what the user sees). Screenshots go
+    // Waits until the window is viewable, looks painted and shows the picture of one of the
+    // two polls before (a relayout in flight is not yet what the user sees; a blinking
+    // caret alternates between two pictures). Screenshots go
     // through probePath, which is removed afterwards. The last screen taken lands in
     // *shot; false on timeout.
     bool WaitPainted(const std::string& id, const std::string& probePath, QImage* shot) const;

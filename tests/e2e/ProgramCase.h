@@ -76,8 +76,8 @@ protected:
     bool Focus(const std::string& id);
     bool KeyTo(const std::string& id, const std::string& keys);
 
-    // Waits until the window is mapped, painted and shows the same picture twice in a
-    // row (a relayout in flight is not yet what the student sees); saves it as label
+    // Waits until the window is mapped, painted and settled on a picture (a relayout in
+    // flight is not yet what the student sees; a caret may blink); saves it as label
     // and returns the whole screen. On timeout fails the case.
     QImage WaitPainted(const std::string& id, const std::string& label);
 
