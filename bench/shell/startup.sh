@@ -4,6 +4,8 @@
 # programs one right after the other, the order alternating from pair to pair, so that a
 # loaded machine slows both alike; every pair's ratio is printed, then the medians. Both
 # under Xvfb and on the offscreen platform. The load average goes with the figures.
+# Then the same pairs with the minimal program on both sides: how far apart two runs of one
+# program fall here, the measurement's own spread, against which labdesk's ratios are read.
 # With --breakdown, instead: instruction counts of each start-up step under callgrind
 # (one run each; repeatable however busy the machine is).
 # Usage: startup.sh BUILD_DIR [N] | startup.sh BUILD_DIR --breakdown
@@ -17,6 +19,7 @@ cp -r "$build/course/." "$work/"
 rm -f "$work/labdesk"
 cp "$build/bench/shell/startup_labdesk" "$work/labdesk"
 cp "$build/bench/shell/startup_minimal" "$work/minimal"
+cp "$build/bench/shell/startup_minimal" "$work/minimal2"
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
 if [ "$runs" = --breakdown ]; then
@@ -70,22 +73,27 @@ once() { # platform program: microseconds from start to end
   echo $(((t1 - t0) / 1000))
 }
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
-for platform in xcb offscreen; do
-  once "$platform" minimal >/dev/null; once "$platform" labdesk >/dev/null # warm the caches
+pairs() { # platform label other: the minimal program against another, RUNS pairs
+  local platform=$1 label=$2 other=$3 shown=${4:-$3}
+  once "$platform" minimal >/dev/null; once "$platform" "$other" >/dev/null # warm the caches
   before=$(load)
   : >"$work/pairs"
   for i in $(seq "$runs"); do
-    if ((i % 2)); then m=$(once "$platform" minimal); l=$(once "$platform" labdesk)
-    else l=$(once "$platform" labdesk); m=$(once "$platform" minimal); fi
+    if ((i % 2)); then m=$(once "$platform" minimal); l=$(once "$platform" "$other")
+    else l=$(once "$platform" "$other"); m=$(once "$platform" minimal); fi
     echo "$m $l $(awk -v m="$m" -v l="$l" 'BEGIN {printf "%.3f", l/m}')" >>"$work/pairs"
   done
-  awk -v p="$platform" 'BEGIN {printf "%-9s ratios:", p} {printf " %s", $3} END {print ""}' "$work/pairs"
+  awk -v p="$label" 'BEGIN {printf "%-17s ratios:", p} {printf " %s", $3} END {print ""}' "$work/pairs"
   mm=$(cut -d' ' -f1 "$work/pairs" | median)
   lm=$(cut -d' ' -f2 "$work/pairs" | median)
   rm=$(cut -d' ' -f3 "$work/pairs" | median)
   worst=$(cut -d' ' -f3 "$work/pairs" | sort -g | tail -1)
   within=$(awk '$3 <= 1.10' "$work/pairs" | wc -l)
-  awk -v p="$platform" -v m="$mm" -v l="$lm" -v r="$rm" -v w="$worst" -v k="$within" \
+  awk -v p="$label" -v o="$shown" -v m="$mm" -v l="$lm" -v r="$rm" -v w="$worst" -v k="$within" \
       -v n="$runs" -v b="$before" -v a="$(load)" \
-    'BEGIN {printf "%-9s minimal %6.1f ms  labdesk %6.1f ms  median ratio %.2f, worst %.2f; %d of %d pairs <= 1.10  (load %s -> %s)\n", p, m/1000, l/1000, r, w, k, n, b, a}'
+    'BEGIN {printf "%-17s minimal %6.1f ms  %s %6.1f ms  median ratio %.2f, worst %.2f; %d of %d pairs <= 1.10  (load %s -> %s)\n", p, m/1000, o, l/1000, r, w, k, n, b, a}'
+}
+for platform in xcb offscreen; do
+  pairs "$platform" "$platform" labdesk "labdesk"
+  pairs "$platform" "$platform control" minimal2 "again  "
 done
