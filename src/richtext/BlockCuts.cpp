@@ -8,8 +8,8 @@
 #include <algorithm>
 
 // Near the limit first: finding opportunities costs time in proportion to the text examined.
-qsizetype BlockCut(const QChar* text, qsizetype start, qsizetype end) {
-    const qsizetype limit = start + kDocumentMaxBlockChars;
+qsizetype BlockCut(const QChar* text, qsizetype start, qsizetype end, qsizetype room) {
+    const qsizetype limit = start + std::max<qsizetype>(room, 0);
     constexpr qsizetype kNear = 256;
     constexpr qsizetype kContext = 8; // characters after the limit that decide a break there
     const qsizetype to = std::min(end, limit + kContext);

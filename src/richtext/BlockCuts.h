@@ -1,5 +1,7 @@
 #pragma once
 
+#include "richtext/DocumentLimits.h"
+
 #include <QString>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -12,9 +14,11 @@
 inline constexpr int kCutContinuationProperty = QTextFormat::UserProperty + 1;
 inline constexpr char kHasCutsProperty[] = "labdeskHasCuts";
 
-// Where the first block of text[start, end), longer than kDocumentMaxBlockChars, ends: at
-// the last line-break opportunity within the bound (after a space, say), else at the bound.
-qsizetype BlockCut(const QChar* text, qsizetype start, qsizetype end);
+// Where the first block of text[start, end), longer than `room` characters, ends: at the
+// last line-break opportunity within them (after a space, say), else after `room`. The room
+// is less than kDocumentMaxBlockChars where the block already holds text before `start`.
+qsizetype BlockCut(const QChar* text, qsizetype start, qsizetype end,
+                   qsizetype room = kDocumentMaxBlockChars);
 
 bool IsCutContinuation(const QTextBlock& block);
 // The selection's plain text, as Qt gives it, with the cut pieces joined again: what

@@ -167,7 +167,8 @@ void TextDocumentSink::SyncWithCursor() {
     blockShown_ = cursor_.blockFormat();
     lastChar_ = cursor_.charFormat();
     endHeld_ = false;
-    blockEmpty_ = cursor_.block().length() <= 1;
+    blockChars_ = cursor_.block().length() - 1;
+    blockEmpty_ = blockChars_ == 0;
 }
 
 void TextDocumentSink::SetDefaultTab(int twips) {
@@ -335,6 +336,7 @@ void TextDocumentSink::Write(const QString& text, const QTextCharFormat& format)
     if (unwritten_.isEmpty())
         unwrittenFormat_ = format;
     unwritten_ += text;
+    blockChars_ += text.size();
 }
 
 void TextDocumentSink::FlushText() {
@@ -344,11 +346,18 @@ void TextDocumentSink::FlushText() {
     unwritten_.clear();
 }
 
-void TextDocumentSink::WriteRuns() {
+qsizetype TextDocumentSink::RunsLength() const {
     qsizetype length = 0;
     for (const Run& run : para_.runs)
         length += run.text.size();
-    if (length > kDocumentMaxBlockChars) {
+    return length;
+}
+
+// The paragraph's runs go into the cursor's block, which may hold text already: that of a
+// paragraph whose end a stray row end swallowed, or the lines of alike paragraphs.
+void TextDocumentSink::WriteRuns() {
+    const qsizetype length = RunsLength();
+    if (blockChars_ + length > kDocumentMaxBlockChars) {
         WriteCutRuns(length);
         return;
     }
@@ -369,8 +378,9 @@ void TextDocumentSink::WriteCutRuns(qsizetype length) {
     for (const Run& run : para_.runs)
         text += run.text;
     std::vector<qsizetype> cuts;
-    for (qsizetype start = 0; text.size() - start > kDocumentMaxBlockChars;) {
-        start = BlockCut(text.constData(), start, text.size());
+    qsizetype room = kDocumentMaxBlockChars - blockChars_; // left in the first block
+    for (qsizetype start = 0; text.size() - start > room; room = kDocumentMaxBlockChars) {
+        start = BlockCut(text.constData(), start, text.size(), room);
         cuts.push_back(start);
     }
     const QTextBlockFormat whole = blockShown_;
@@ -404,6 +414,7 @@ void TextDocumentSink::WriteCutRuns(qsizetype length) {
             ++next;
             blockShown_ = next == cuts.size() ? last : piece;
             cursor_.insertBlock(blockShown_, lastChar_);
+            blockChars_ = 0;
             ++blocks_;
             from = cut;
         }
@@ -423,6 +434,7 @@ void TextDocumentSink::EndHeldParagraph() {
     FlushText();
     lastChar_ = WithoutObject(lastChar_);
     cursor_.insertBlock(blockShown_, lastChar_);
+    blockChars_ = 0;
     ++blocks_;
     endHeld_ = false;
     blockEmpty_ = true;
@@ -522,7 +534,8 @@ void TextDocumentSink::Paragraph(const RtfParaFormat& format, const RtfCharForma
     const QTextCharFormat& markFormat = CharFormat(mark);
     const bool empty = para_.runs.empty();
     if (endHeld_ && blocks_ >= kOneBlockPerParagraphLimit && linesInBlock_ < kParagraphsPerBlock &&
-        block == blockShown_ && LinesLookLikeBlocks(block)) {
+        block == blockShown_ && LinesLookLikeBlocks(block) &&
+        blockChars_ + 1 + RunsLength() <= kDocumentMaxBlockChars) {
         // Past kOneBlockPerParagraphLimit blocks, paragraphs of one look share a block, each a
         // line of it ended by a line separator: the same lines and the same text to copy.
         Write(QString(QChar::LineSeparator), heldSeparator_);
@@ -566,6 +579,7 @@ void TextDocumentSink::EndContextualParagraph(const RtfParaFormat& format,
     if (blockEmpty_)
         cursor_.setBlockCharFormat(CharFormat(mark));
     cursor_.insertBlock();
+    blockChars_ = 0;
     blockEmpty_ = true;
     lastFlowValid_ = true;
     lastFlowStyle_ = format.style;
@@ -582,6 +596,7 @@ void TextDocumentSink::StartParagraph(const QTextBlockFormat& block,
     if (endHeld_) {
         lastChar_ = WithoutObject(blockChar);
         cursor_.insertBlock(block, lastChar_);
+        blockChars_ = 0;
         blockShown_ = block;
         ++blocks_;
         endHeld_ = false;
@@ -631,6 +646,7 @@ void TextDocumentSink::EndBoxedParagraph(const RtfParaFormat& format, const RtfC
     cursor_ = box_->lastCursorPosition();
     cursor_.movePosition(QTextCursor::NextBlock);
     blockEmpty_ = true;
+    blockChars_ = 0;
 }
 
 TextDocumentSink::CellContent& TextDocumentSink::CellAt(int depth) {
@@ -759,8 +775,10 @@ void TextDocumentSink::CloseTable() {
         return;
     EndHeldParagraph();
     FlushText();
-    if (!blockEmpty_)
+    if (!blockEmpty_) {
         cursor_.insertBlock();
+        blockChars_ = 0;
+    }
     InsertTable(cursor_, outer.rows, TableParts::Split);
     outer.rows.clear();
     SyncWithCursor();

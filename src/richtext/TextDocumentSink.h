@@ -90,6 +90,7 @@ private:
     void Insert(const QString& text, const QTextCharFormat& format);
     void Write(const QString& text, const QTextCharFormat& format);
     void FlushText();
+    qsizetype RunsLength() const; // the characters of the paragraph's runs
     void WriteRuns();
     void WriteCutRuns(qsizetype length);
     void StartParagraph(const QTextBlockFormat& block, const QTextCharFormat& blockChar);
@@ -122,6 +123,7 @@ private:
     QTextCursor cursor_;
     QString fallbackFamily_;
     bool blockEmpty_ = true;      // the cursor's block holds no text
+    qsizetype blockChars_ = 0;    // the characters in the cursor's block
     bool endHeld_ = false;        // the cursor is at the end of a paragraph not yet ended
     QTextBlockFormat blockShown_; // the format of the cursor's block
     QTextCharFormat lastChar_;    // the format before the cursor

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -235,6 +236,43 @@ TEST(RtfDocument, ParagraphsPastTheBlockBoundAreCutKeepingTheirLookAndText) {
     QTextCursor all(doc.get());
     all.select(QTextCursor::Document);
     EXPECT_EQ(SelectedText(all), QString::fromLatin1(plain + bold + "\nafter"));
+}
+
+// Text can reach a block that holds some already: a row end with no cells swallows the end
+// of the paragraph before it, and alike paragraphs past the block count share blocks. The
+// block stays within the bound either way, and copying gives the text whole.
+TEST(RtfDocument, TextJoiningABlockKeepsItWithinTheBound) {
+    QByteArray words;
+    while (words.size() < 3000)
+        words += "word" + QByteArray::number(words.size() % 97) + " ";
+    QByteArray many = "{\\rtf1\\ansi ";
+    for (int i = 0; i < TextDocumentSink::kOneBlockPerParagraphLimit; ++i)
+        many += "p\\par\n";
+    for (int i = 0; i < 40; ++i)
+        many += words.left(300) + "\\par\n";
+    many += "}";
+    const struct {
+        const char* name;
+        QByteArray rtf;
+    } cases[] = {
+        {"a row end", "{\\rtf1\\ansi " + words + "\\row " + words + "}"},
+        {"a nested row end", "{\\rtf1\\ansi " + words + "\\nestrow " + words + "}"},
+        {"row ends again and again",
+         "{\\rtf1\\ansi " + (words + "\\row ").repeated(12) + words + "}"},
+        {"alike paragraphs past the block count", many},
+    };
+    for (const auto& c : cases) {
+        const auto doc = Load(c.rtf);
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            EXPECT_LE(b.length() - 1, kDocumentMaxBlockChars) << c.name;
+        QTextCursor all(doc.get());
+        all.select(QTextCursor::Document);
+        QString expected = QString::fromLatin1(c.rtf);
+        expected.remove(QRegularExpression(u"\\\\\\w+ ?|[{}\\s]"_s));
+        QString shown = SelectedText(all);
+        shown.remove(QRegularExpression(u"\\s"_s)).remove(QChar::LineSeparator);
+        EXPECT_EQ(shown, expected) << c.name;
+    }
 }
 
 TEST(RtfDocument, ManyParagraphsShareBlocksAsLinesWhereTheyLookAlike) {
