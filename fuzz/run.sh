@@ -2,7 +2,9 @@
 # The fuzzers, built with clang in a tree of their own and run for a bounded time.
 #   fuzz/run.sh build TREE                   configures TREE and builds the five fuzzers
 #   fuzz/run.sh run TREE TARGET [SECONDS]    runs one over TREE/corpus-TARGET, first seeded
-#                                            with our fixtures (the fuzzer then grows it)
+#                                            with our fixtures and with the inputs that once
+#                                            failed (regressions/TARGET; the fuzzer then
+#                                            grows it)
 # A run fails on any crash, sanitizer report, input slower than the timeout or use of more
 # memory than the limit: the program's bounds (2 s, 1.5 GiB) with room for the sanitizers.
 # Exits 77 (skipped) when clang++ is missing.
@@ -35,7 +37,7 @@ mkdir -p "$corpus"
 options=()
 case "$target" in
 rtf_fuzzer)
-    cp -n "$root"/tests/data/rtf/*.rtf "$corpus"/
+    cp -n "$root"/tests/data/rtf/*.rtf "$here"/regressions/rtf_fuzzer/* "$corpus"/
     for f in "$root"/course/*.thr "$root"/course/*.tsk "$root"/course/*.qst; do
         cp -n "$f" "$corpus/course-$(basename "$f")"
     done

@@ -234,7 +234,7 @@ void EmfPlusPlayer::Fill(const QPainterPath& path, const QBrush& brush) {
     if (!DrawingCost::Affordable(path, t, picture_))
         return;
     painter_.setTransform(t);
-    painter_.fillPath(path, brush);
+    painter_.fillPath(DrawingCost::NearPicture(path, t, picture_), brush);
 }
 
 void EmfPlusPlayer::Stroke(const QPainterPath& path, const QPen& pen) {

@@ -368,9 +368,10 @@ void GdiContext::Fill(const QPainterPath& shape, const GdiBrush& brush) {
     if (brush.style == GdiBrush::Null ||
         !DrawingCost::Affordable(shape, painter_.transform(), picture_))
         return;
+    const QPainterPath near = DrawingCost::NearPicture(shape, painter_.transform(), picture_);
     if (brush.style == GdiBrush::Hatched && state_.bkOpaque)
-        painter_.fillPath(shape, state_.bkColor);
-    painter_.fillPath(shape, BrushOf(brush));
+        painter_.fillPath(near, state_.bkColor);
+    painter_.fillPath(near, BrushOf(brush));
 }
 
 void GdiContext::AddToPath(const QPainterPath& shape) {

@@ -3,10 +3,13 @@
 #include "GuiTestEnvironment.h"
 
 #include "metafile/DibDecoder.h"
+#include "metafile/DrawingCost.h"
 #include "metafile/MetafileRenderer.h"
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <memory>
@@ -273,6 +276,72 @@ TEST(HostileInput, CutAndCorruptedFixturesStayInBounds) {
             }
         }
     }
+}
+
+// A shape reaching far past the picture is filled as its part near the picture (Qt's
+// antialiased rasteriser walks every row its edges cross, drawn or not): the pixels are
+// those of the whole shape, under either fill rule and a turned mapping, and the part
+// stays within a picture's size of the picture.
+TEST(FillCost, ShapesReachingFarAreFilledAsTheirPartNearThePicture) {
+    const QSize picture(64, 48);
+    QPainterPath sliver; // the record that once took seconds, in small
+    sliver.moveTo(32, 0);
+    sliver.lineTo(-20000, -150000);
+    sliver.lineTo(-20000, 150000);
+    QPainterPath star(QPointF(32, -90000)); // crosses itself: the rule decides its middle
+    for (int i = 1; i <= 5; ++i) {
+        const double a = i * 4 * M_PI / 5;
+        star.lineTo(32 + 90000 * std::sin(a), 24 - 90000 * std::cos(a));
+    }
+    QPainterPath inside;
+    inside.addEllipse(QRectF(4, 4, 50, 30));
+    QTransform turned;
+    turned.translate(32, 24).rotate(30).scale(3, 0.5).translate(-32, -24);
+    const struct {
+        const char* name;
+        QPainterPath shape;
+        Qt::FillRule rule;
+        QTransform transform;
+        bool shows; // whether the picture shows any of it
+    } cases[] = {
+        {"sliver", sliver, Qt::OddEvenFill, {}, true},
+        {"star, odd-even", star, Qt::OddEvenFill, {}, false}, // the picture is in its middle
+        {"star, winding", star, Qt::WindingFill, {}, true},
+        {"sliver, turned", sliver, Qt::WindingFill, turned, true},
+        {"inside", inside, Qt::OddEvenFill, {}, true},
+    };
+    const auto filled = [&](const QPainterPath& shape, const QTransform& t) {
+        QImage image(picture, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setTransform(t);
+        p.fillPath(shape, QColor(kBlue));
+        return image;
+    };
+    for (auto c : cases) {
+        c.shape.setFillRule(c.rule);
+        const QPainterPath near = DrawingCost::NearPicture(c.shape, c.transform, picture);
+        EXPECT_EQ(near.fillRule(), c.rule) << c.name;
+        const QRectF band(-64, -48, 3 * 64, 3 * 48);
+        EXPECT_TRUE(band.contains(c.transform.map(near).boundingRect().adjusted(1, 1, -1, -1)))
+            << c.name;
+        if (QByteArray(c.name) == "inside") {
+            EXPECT_EQ(near, c.shape);
+        }
+        const QImage whole = filled(c.shape, c.transform), part = filled(near, c.transform);
+        int differing = 0, blue = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb a = whole.pixel(x, y), b = part.pixel(x, y);
+                differing += std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qBlue(a) - qBlue(b)) > 2;
+                blue += a == kBlue;
+            }
+        EXPECT_EQ(differing, 0) << c.name;
+        EXPECT_EQ(blue > 100, c.shows) << c.name << ": " << blue << " blue";
+    }
+    const QTransform flat(1, 0, 0, 0, 0, 0); // everything on one line: nothing to fill
+    EXPECT_TRUE(DrawingCost::NearPicture(sliver, flat, picture).isEmpty());
 }
 
 // A metafile that loops over many records: the record limit ends it, with what was drawn.
