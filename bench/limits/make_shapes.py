@@ -6,6 +6,9 @@
   pictures.rtf            24 PNG pictures of 5600 x 5600 (about 6 MB of RTF)
   sparse-2g.txt           a 2 GB sparse file, used as a document
   catalogue/Descript.map  a 2 GB sparse catalogue
+  row-ends.rtf            4 M characters of RTF text cut by row ends with no cells and
+                          no paragraph end (about 15 MB)
+  far-fills.rtf           4 metafiles, each a triangle reaching 1.6 million pixels past it
 and the largest files the bounds let through:
   one-paragraph-4mb.rtf   4 MB of RTF text in one paragraph
   one-line-64mb.txt       64 MiB less a byte of text in one line
@@ -41,6 +44,23 @@ def png(width, height):
             + part(b"IDAT", data) + part(b"IEND", b""))
 
 
+def wmf_far_triangle():
+    """A WMF whose window of 100 x 100 units is stretched over the picture, filling a red
+    triangle with a corner in the picture and two 20,000 units away."""
+    def record(function, *params):
+        return struct.pack("<IH", 3 + len(params), function) + struct.pack("<%dh" % len(params), *params)
+    body = (record(0x0103, 8)                      # SetMapMode(MM_ANISOTROPIC)
+            + record(0x020B, 0, 0)                 # SetWindowOrg(y, x)
+            + record(0x020C, 100, 100)             # SetWindowExt(y, x)
+            + struct.pack("<IHHIH", 7, 0x02FC, 0, 0x0000FF, 0)  # CreateBrushIndirect(solid red)
+            + record(0x012D, 0)                    # SelectObject(0)
+            + record(0x0324, 3, 50, 0, -20000, -20000, -20000, 20000)  # Polygon
+            + record(0x0000))                      # EOF
+    words = (18 + len(body)) // 2
+    header = struct.pack("<HHHIHIH", 1, 9, 0x0300, words, 1, 9, 0)
+    return header + body
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(os.path.join(out, "catalogue"), exist_ok=True)
@@ -61,9 +81,21 @@ def main():
             f.write(b"}\\par\n")
         f.write(b"}\n")
     words = (" ".join(WORDS) + " ").encode("cp1251")
+    escaped = "".join("\\'%02x" % b if b >= 0x80 else chr(b) for b in words).encode()
+    with open(os.path.join(out, "row-ends.rtf"), "wb") as f:
+        f.write(b"{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Arial;}}\\f0 ")
+        f.write((escaped * 20 + b"\\row ") * 1500)
+        f.write(b"}\n")
+    metafile = wmf_far_triangle().hex().encode()
+    with open(os.path.join(out, "far-fills.rtf"), "wb") as f:
+        f.write(b"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n")
+        for i in range(4):
+            f.write(b"Picture %d:\\par{\\pict\\wmetafile8\\picwgoal14400\\pichgoal122880\n" % (i + 1))
+            f.write(metafile + b"}\\par\n")
+        f.write(b"}\n")
     with open(os.path.join(out, "one-paragraph-4mb.rtf"), "wb") as f:
         f.write(b"{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Arial;}}\\f0 ")
-        f.write("".join("\\'%02x" % b if b >= 0x80 else chr(b) for b in words).encode() * 20000)
+        f.write(escaped * 20000)
         f.write(b"}\n")
     bound = (64 << 20) - 1
     one_line(os.path.join(out, "one-line-64mb.txt"), bound)

@@ -10,7 +10,7 @@ build="${1:-$here/../../build}"
 bench="$build/bench/limits/limits_bench"
 data="$build/bench/limits/data"
 cmake --build "$build" --target limits_bench >/dev/null
-[ -f "$data/catalogue-64mb/Descript.map" ] || python3 "$here/make_shapes.py" "$data"
+[ -f "$data/catalogue-64mb/Descript.map" ] && [ -f "$data/far-fills.rtf" ] || python3 "$here/make_shapes.py" "$data"
 
 run() { # LABEL MODE TARGET
     local out
@@ -24,6 +24,8 @@ run "200 MB in one line"  document  "$data/one-line-200mb.txt"
 run "24 large pictures"   document  "$data/pictures.rtf"
 run "2 GB sparse document" document "$data/sparse-2g.txt"
 run "2 GB sparse catalogue" catalogue "$data/catalogue"
+run "row ends, no cells" document "$data/row-ends.rtf"
+run "4 far-reaching fills" document "$data/far-fills.rtf"
 echo "at the bounds:"
 run "4 MB RTF paragraph"  document  "$data/one-paragraph-4mb.rtf"
 run "64 MiB in one line"  document  "$data/one-line-64mb.txt"
