@@ -210,7 +210,7 @@ QTransform EmfPlusPlayer::Transform() const {
 }
 
 void EmfPlusPlayer::ApplyClip() {
-    PictureClip::Apply(painter_, state_.clip);
+    PictureClip::Apply(painter_, state_.clip, picture_);
 }
 
 QBrush EmfPlusPlayer::BrushFor(uint16_t flags, uint32_t idOrColor) const {

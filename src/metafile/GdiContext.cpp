@@ -792,5 +792,5 @@ void GdiContext::ResetClip() {
 }
 
 void GdiContext::ApplyClip() {
-    PictureClip::Apply(painter_, state_.clip);
+    PictureClip::Apply(painter_, state_.clip, picture_);
 }

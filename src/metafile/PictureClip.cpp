@@ -1,5 +1,7 @@
 #include "metafile/PictureClip.h"
 
+#include "metafile/DrawingCost.h"
+
 namespace {
 
 constexpr int kMaxClipElements = 4096;
@@ -35,10 +37,11 @@ void PictureClip::Combine(std::optional<QPainterPath>& clip, const QPainterPath&
     }
 }
 
-void PictureClip::Apply(QPainter& painter, const std::optional<QPainterPath>& clip) {
+void PictureClip::Apply(QPainter& painter, const std::optional<QPainterPath>& clip,
+                        QSize picture) {
     painter.resetTransform();
     if (clip)
-        painter.setClipPath(*clip);
+        painter.setClipPath(DrawingCost::NearPicture(*clip, QTransform(), picture));
     else
         painter.setClipping(false);
 }

@@ -14,6 +14,7 @@ public:
 
     static void Combine(std::optional<QPainterPath>& clip, const QPainterPath& area, Mode mode,
                         QSize picture);
-    // Sets the clip on the painter (leaving its transform reset).
-    static void Apply(QPainter& painter, const std::optional<QPainterPath>& clip);
+    // Sets the clip on the painter (leaving its transform reset): of an area reaching far
+    // past the picture, only its part near the picture, which Qt rasterises in time.
+    static void Apply(QPainter& painter, const std::optional<QPainterPath>& clip, QSize picture);
 };

@@ -5,6 +5,7 @@
 #include "metafile/DibDecoder.h"
 #include "metafile/DrawingCost.h"
 #include "metafile/MetafileRenderer.h"
+#include "metafile/PictureClip.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -278,11 +279,11 @@ TEST(HostileInput, CutAndCorruptedFixturesStayInBounds) {
     }
 }
 
-// A shape reaching far past the picture is filled as its part near the picture (Qt's
-// antialiased rasteriser walks every row its edges cross, drawn or not): the pixels are
-// those of the whole shape, under either fill rule and a turned mapping, and the part
-// stays within a picture's size of the picture.
-TEST(FillCost, ShapesReachingFarAreFilledAsTheirPartNearThePicture) {
+// A shape reaching far past the picture is filled, and a clip set, as its part near the
+// picture (Qt's antialiased rasteriser walks every row its edges cross, drawn or not): the
+// pixels are those of the whole shape, under either fill rule and a turned mapping, and the
+// part stays within a picture's size of the picture.
+TEST(FarReach, FillsAndClipsTakeTheirPartNearThePicture) {
     const QSize picture(64, 48);
     QPainterPath sliver; // the record that once took seconds, in small
     sliver.moveTo(32, 0);
@@ -342,6 +343,31 @@ TEST(FillCost, ShapesReachingFarAreFilledAsTheirPartNearThePicture) {
     }
     const QTransform flat(1, 0, 0, 0, 0, 0); // everything on one line: nothing to fill
     EXPECT_TRUE(DrawingCost::NearPicture(sliver, flat, picture).isEmpty());
+
+    const auto clipped = [&](bool ours, QRectF* reach) {
+        QImage image(picture, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (ours)
+            PictureClip::Apply(p, sliver, picture);
+        else
+            p.setClipPath(sliver);
+        *reach = p.clipBoundingRect();
+        p.fillRect(QRect(QPoint(0, 0), picture), QColor(kBlue));
+        return image;
+    };
+    QRectF reach, wholeReach;
+    const QImage apart = clipped(true, &reach), whole = clipped(false, &wholeReach);
+    EXPECT_TRUE(QRectF(-64, -48, 3 * 64, 3 * 48).contains(reach));
+    EXPECT_FALSE(QRectF(-64, -48, 3 * 64, 3 * 48).contains(wholeReach));
+    int differing = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            differing += std::abs(qBlue(apart.pixel(x, y)) - qBlue(whole.pixel(x, y))) > 2 ||
+                         std::abs(qRed(apart.pixel(x, y)) - qRed(whole.pixel(x, y))) > 2;
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(apart.pixel(2, 24), apart.pixel(62, 24)); // the clip does cut the picture
 }
 
 // A metafile that loops over many records: the record limit ends it, with what was drawn.
