@@ -86,7 +86,7 @@ QPainterPath DrawingCost::NearPicture(const QPainterPath& shape, const QTransfor
     if (!invertible)
         return near;
     for (const QPolygonF& polygon : shape.toSubpathPolygons(transform)) {
-        // Points that are not numbers would make every crossing one.
+        // A point that is not a number leaves its polygon without an inside to fill.
         if (std::any_of(polygon.begin(), polygon.end(), [](QPointF p) {
                 return !std::isfinite(p.x()) || !std::isfinite(p.y());
             }))
