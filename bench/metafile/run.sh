@@ -58,8 +58,8 @@ python3 - "$data" "$work/mut" <<'PY'
 import os, random, sys
 data, out = sys.argv[1], sys.argv[2]
 os.makedirs(out)
-# A fixed seed: every run mutates the same 500 copies, so runs compare alike.
-random.seed("labdesk metafile mutations")
+# The same seed every time: each run of the benchmark plays the same 500 copies.
+random.seed(12)
 for name in ["shapes.wmf", "placeable.wmf", "shapes.emf", "plus.emf"]:
     base = open(os.path.join(data, name), "rb").read()
     for i in range(250):
