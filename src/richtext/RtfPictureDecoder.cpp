@@ -1,16 +1,12 @@
 #include "richtext/RtfPictureDecoder.h"
 
 #include "richtext/DocumentLimits.h"
+#include "richtext/RtfPictureSize.h"
 
 #include <QBuffer>
 #include <QImageReader>
-#include <algorithm>
 
 namespace {
-
-qreal Pixels(int twips) {
-    return twips / 15.0;
-}
 
 RtfShownPicture Frame(qreal width, qreal height) {
     return {RtfShownPicture::Kind::Frame, QImage(), width, height};
@@ -36,27 +32,19 @@ RtfShownPicture RtfPictureDecoder::Decode(const RtfPicture& picture) {
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
         return {};
-    qreal width = size.width();
-    qreal height = size.height();
-    if (picture.goalWidth > 0)
-        width = Pixels(picture.goalWidth);
-    else if (picture.width > 0)
-        width = picture.width;
-    if (picture.goalHeight > 0)
-        height = Pixels(picture.goalHeight);
-    else if (picture.height > 0)
-        height = picture.height;
-    width = std::clamp(width * picture.scaleX / 100.0, 1.0, qreal(kMaxPictureSide));
-    height = std::clamp(height * picture.scaleY / 100.0, 1.0, qreal(kMaxPictureSide));
+    // \picw and \pich give a bitmap's size in pixels, else its own header does.
+    const QSizeF natural(picture.width > 0 ? picture.width : size.width(),
+                         picture.height > 0 ? picture.height : size.height());
+    const QSizeF shown = RtfPictureShownSize(picture, natural);
     // Judged by its header, before anything is decoded.
     const qint64 pixels = qint64(size.width()) * size.height();
     if (pixels > kDocumentMaxPicturePixels - picturePixels_)
-        return Frame(width, height);
+        return Frame(shown.width(), shown.height());
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return {};
     TakePixels(pixels);
-    return {RtfShownPicture::Kind::Image, image, width, height};
+    return {RtfShownPicture::Kind::Image, image, shown.width(), shown.height()};
 }
 
 // False when these pixels would pass the bound.

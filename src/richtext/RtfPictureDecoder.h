@@ -18,8 +18,6 @@ struct RtfShownPicture {
 // nothing of the document, so it may run on the thread that reads the document.
 class RtfPictureDecoder {
 public:
-    static constexpr int kMaxPictureSide = 8192; // pixels, as shown
-
     RtfShownPicture Decode(const RtfPicture& picture);
 
 private:

@@ -23,6 +23,18 @@ int HexValue(char c) {
     return -1;
 }
 
+// Where plain text that starts at `from` ends: at the next group, control or line end.
+qsizetype PlainTextEnd(const char* data, qsizetype from, qsizetype size) {
+    qsizetype end = from + 1;
+    while (end < size) {
+        const char d = data[end];
+        if (d == '{' || d == '}' || d == '\\' || d == '\r' || d == '\n')
+            break;
+        ++end;
+    }
+    return end;
+}
+
 } // namespace
 
 RtfToken RtfTokenizer::Next() {
@@ -52,13 +64,7 @@ RtfToken RtfTokenizer::Next() {
             return token;
         }
         if (c != '\\') {
-            qsizetype end = pos_ + 1;
-            while (end < size) {
-                const char d = data[end];
-                if (d == '{' || d == '}' || d == '\\' || d == '\r' || d == '\n')
-                    break;
-                ++end;
-            }
+            const qsizetype end = PlainTextEnd(data, pos_, size);
             token.kind = RtfToken::Kind::Text;
             token.name = input_.sliced(pos_, end - pos_);
             pos_ = end;
@@ -162,13 +168,7 @@ void RtfTokenizer::TakeText(QByteArray& out) {
             pos_ += 4;
             continue;
         }
-        qsizetype end = pos_ + 1;
-        while (end < size) {
-            const char d = data[end];
-            if (d == '{' || d == '}' || d == '\\' || d == '\r' || d == '\n')
-                break;
-            ++end;
-        }
+        const qsizetype end = PlainTextEnd(data, pos_, size);
         room(end - pos_);
         std::memcpy(dst + n, data + pos_, size_t(end - pos_));
         n += end - pos_;

@@ -1,11 +1,12 @@
 #include "toolkit/FrameExtents.h"
 
+#include "toolkit/X11Window.h"
+
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QThread>
 #include <QWidget>
 #include <cstdlib>
-#include <cstring>
 #include <xcb/xcb.h>
 
 namespace {
@@ -20,14 +21,7 @@ const xcb_atom_t* Atoms(xcb_connection_t* c) {
     if (!interned) {
         const char* const names[AtomCount] = {"_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS",
                                               "_NET_SUPPORTED"};
-        xcb_intern_atom_cookie_t cookies[AtomCount];
-        for (int i = 0; i < AtomCount; ++i)
-            cookies[i] = xcb_intern_atom(c, 0, uint16_t(std::strlen(names[i])), names[i]);
-        for (int i = 0; i < AtomCount; ++i) {
-            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookies[i], nullptr);
-            atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-            std::free(reply);
-        }
+        X11Window::InternAtoms(c, names, atoms, AtomCount);
         interned = true;
     }
     return atoms;

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -42,14 +43,7 @@ xcb_atom_t Atom(xcb_connection_t* c, AtomIndex index) {
     static xcb_atom_t atoms[AtomCount] = {};
     static bool interned = false;
     if (!interned) {
-        xcb_intern_atom_cookie_t cookies[AtomCount];
-        for (int i = 0; i < AtomCount; ++i)
-            cookies[i] = xcb_intern_atom(c, 0, uint16_t(std::strlen(kAtomNames[i])), kAtomNames[i]);
-        for (int i = 0; i < AtomCount; ++i) {
-            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookies[i], nullptr);
-            atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-            std::free(reply);
-        }
+        X11Window::InternAtoms(c, kAtomNames, atoms, AtomCount);
         interned = true;
     }
     return atoms[index];
@@ -162,6 +156,20 @@ Event Decode(const void* xcbEvent) {
         break;
     }
     return {};
+}
+
+void InternAtoms(xcb_connection_t* connection, const char* const names[], quint32 atoms[],
+                 int count) {
+    std::vector<xcb_intern_atom_cookie_t> cookies(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+        cookies[size_t(i)] =
+            xcb_intern_atom(connection, 0, uint16_t(std::strlen(names[i])), names[i]);
+    for (int i = 0; i < count; ++i) {
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(connection, cookies[size_t(i)], nullptr);
+        atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+    }
 }
 
 } // namespace X11Window

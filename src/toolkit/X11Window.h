@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 class QWidget;
+struct xcb_connection_t;
 
 // The few requests to an X11 window manager that Qt does not offer, and the window
 // manager's messages that Qt keeps from a window blocked by a modal one. Each function
@@ -39,5 +40,9 @@ struct Event {
     quint32 window = 0;
 };
 Event Decode(const void* xcbEvent);
+
+// Interns `count` atoms in one round trip; one the server does not give is 0 (XCB_ATOM_NONE).
+void InternAtoms(xcb_connection_t* connection, const char* const names[], quint32 atoms[],
+                 int count);
 
 } // namespace X11Window
