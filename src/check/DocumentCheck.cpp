@@ -294,7 +294,7 @@ DocumentStatus WhyNotOpened(const FilePath& path) {
     if (fd < 0)
         return DocumentStatus::NotReadable;
     DocumentStatus status = DocumentStatus::NotReadable;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) != 0 &&
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_SH | LOCK_NB) != 0 &&
         errno == EWOULDBLOCK)
         status = DocumentStatus::Locked;
     ::close(fd);
