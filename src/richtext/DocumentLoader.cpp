@@ -12,7 +12,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <algorithm>
-#include <array>
 #include <new>
 #include <thread>
 #include <vector>
@@ -49,12 +48,6 @@ QString PlainText(QByteArrayView bytes) {
             ++lines;
     const qsizetype perBlock = lines > kOneBlockPerLineLimit ? kLinesPerBlock : 1;
 
-    static const std::array<char16_t, 256> kTable = [] {
-        std::array<char16_t, 256> table{};
-        for (int b = 0; b < 256; ++b)
-            table[b] = Cp1251ToUnicode(static_cast<unsigned char>(b));
-        return table;
-    }();
     QString text(size, Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     qsizetype n = 0;
@@ -62,7 +55,7 @@ QString PlainText(QByteArrayView bytes) {
     for (qsizetype i = 0; i < size; ++i) {
         const unsigned char b = p[i];
         if (b > '\r' || (b != '\r' && b != '\n' && b != 0)) {
-            out[n++] = kTable[b];
+            out[n++] = kCp1251[b];
             continue;
         }
         if (b == 0)
@@ -80,26 +73,14 @@ QString PlainText(QByteArrayView bytes) {
     return text;
 }
 
-// Cuts every block longer than kDocumentMaxBlockChars: first at a line end within it (a
-// line separator becomes a paragraph separator, the same line break), else at the last
-// line-break opportunity within the bound, else at the bound, by a paragraph separator that
-// is no line break of the text. The indices of those separators go into `cuts`.
+// Cuts every block longer than kDocumentMaxBlockChars where PlanBlockCuts says: a line end
+// becomes a paragraph separator, the same line break; any other cut is a paragraph separator
+// that is no line break of the text. The indices of those separators go into `cuts`.
 QString CutLongBlocks(const QString& text, std::vector<qsizetype>& cuts) {
     const qsizetype size = text.size();
     const QChar* data = text.constData();
     QString out;
     qsizetype copied = 0; // text[0, copied) is in out
-    auto cutAt = [&](qsizetype at, bool lineEnd) {
-        out.append(data + copied, at - copied);
-        if (lineEnd) {
-            out.append(QChar(QChar::ParagraphSeparator));
-            copied = at + 1;
-        } else {
-            cuts.push_back(out.size());
-            out.append(QChar(QChar::ParagraphSeparator));
-            copied = at;
-        }
-    };
     qsizetype begin = 0;
     while (begin < size) {
         qsizetype end = begin;
@@ -108,20 +89,13 @@ QString CutLongBlocks(const QString& text, std::vector<qsizetype>& cuts) {
         if (end - begin > kDocumentMaxBlockChars) {
             if (out.isEmpty())
                 out.reserve(size + size / kDocumentMaxBlockChars + 1);
-            qsizetype start = begin;
-            while (end - start > kDocumentMaxBlockChars) {
-                const qsizetype limit = start + kDocumentMaxBlockChars;
-                qsizetype at = limit;
-                while (at > start && data[at] != QChar::LineSeparator)
-                    --at;
-                if (at > start) {
-                    cutAt(at, true);
-                    start = at + 1;
-                    continue;
-                }
-                at = BlockCut(data, start, end);
-                cutAt(at, false);
-                start = at;
+            for (const BlockCutPoint& cut : PlanBlockCuts(QStringView(data + begin, end - begin))) {
+                const qsizetype at = begin + cut.at;
+                out.append(data + copied, at - copied);
+                if (cut.kind == BlockCutPoint::Kind::Continuation)
+                    cuts.push_back(out.size());
+                out.append(QChar(QChar::ParagraphSeparator));
+                copied = cut.kind == BlockCutPoint::Kind::LineEnd ? at + 1 : at;
             }
         }
         begin = end + 1;

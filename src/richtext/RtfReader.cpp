@@ -659,7 +659,7 @@ void RtfReader::NoteEightBitText(int codePage) {
         eightBitCodePages_.end())
         return;
     eightBitCodePages_.push_back(codePage);
-    if (codePage != 1251 && !IsDoubleByteCodePage(codePage) && !SingleByteTable(codePage))
+    if (!IsDoubleByteCodePage(codePage) && !SingleByteTable(codePage))
         Diagnose(tokenOffset_,
                  QStringLiteral("text in code page %1, which is not known here; read as "
                                 "Windows-1252")
@@ -690,7 +690,7 @@ bool RtfReader::JoinsText() const {
     if (state.dest != Dest::Text)
         return false;
     const int codePage = state.codePage;
-    return codePage == 1251 || IsSymbolFontCodePage(codePage) ||
+    return IsSymbolFontCodePage(codePage) ||
            (!IsDoubleByteCodePage(codePage) && SingleByteTable(codePage));
 }
 

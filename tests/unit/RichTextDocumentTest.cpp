@@ -238,6 +238,33 @@ TEST(RtfDocument, ParagraphsPastTheBlockBoundAreCutKeepingTheirLookAndText) {
     EXPECT_EQ(SelectedText(all), QString::fromLatin1(plain + bold + "\nafter"));
 }
 
+// Plain text and RTF cut a long block by one rule: at a line end within reach first, which
+// stays a line break (the piece after it is no continuation), then between words.
+TEST(BlockCutRule, ALineEndWithinReachIsWhereTheBlockIsCut) {
+    QByteArray first, second;
+    while (first.size() < kDocumentMaxBlockChars - 100)
+        first += "one" + QByteArray::number(first.size() % 71) + " ";
+    while (second.size() < kDocumentMaxBlockChars - 100)
+        second += "two" + QByteArray::number(second.size() % 67) + " ";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    for (const Case& c : {Case{"plain", first + "\r" + second},
+                          Case{"rtf", "{\\rtf1 " + first + "\\line " + second + "\\par}"}}) {
+        const auto doc = Load(c.bytes);
+        const QTextBlock two = BlockWith(*doc, u"two"_s);
+        ASSERT_TRUE(two.isValid()) << c.name;
+        EXPECT_TRUE(two.text().startsWith(u"two0"_s)) << c.name;
+        EXPECT_FALSE(IsCutContinuation(two)) << c.name;
+        EXPECT_TRUE(two.previous().text().startsWith(u"one0"_s)) << c.name;
+        QTextCursor all(doc.get());
+        all.select(QTextCursor::Document);
+        EXPECT_EQ(SelectedText(all).trimmed(), QString::fromLatin1(first + "\n" + second).trimmed())
+            << c.name;
+    }
+}
+
 // Text can reach a block that holds some already: a row end with no cells swallows the end
 // of the paragraph before it, and alike paragraphs past the block count share blocks. The
 // block stays within the bound either way, and copying gives the text whole.
