@@ -373,9 +373,6 @@ void RtfReader::HandleDestinationWord(const RtfWordUse& use, RtfTokenizer& token
         pictureOffset_ = tokenOffset_;
         picture_.Begin();
         break;
-    case RtfWord::ShpPict:
-        state.inShpPict = true;
-        break;
     case RtfWord::NestedTableProps:
         state.nestedProps = true;
         break;
@@ -386,10 +383,6 @@ void RtfReader::HandleDestinationWord(const RtfWordUse& use, RtfTokenizer& token
         else
             BeginNote();
         break;
-    case RtfWord::NonShpPict:
-        if (shapes_.shpPictShown)
-            SkipGroup(tokenizer);
-        break;
     case RtfWord::Upr:
         if (state.dest == Dest::Text)
             state.dest = Dest::Upr;
@@ -397,6 +390,37 @@ void RtfReader::HandleDestinationWord(const RtfWordUse& use, RtfTokenizer& token
     case RtfWord::Ud:
         if (state.dest == Dest::Upr)
             state.dest = Dest::Text;
+        break;
+    case RtfWord::ShpPict:
+    case RtfWord::NonShpPict:
+    case RtfWord::Shape:
+    case RtfWord::ShapeInstructions:
+    case RtfWord::ShapeText:
+    case RtfWord::ShapeResult:
+        HandleShapeWord(use, tokenizer);
+        break;
+    case RtfWord::ListText:
+    case RtfWord::NumberingDest:
+    case RtfWord::NumberBefore:
+    case RtfWord::NumberAfter:
+        HandleNumberingWord(use, tokenizer);
+        break;
+    default:
+        break; // shown as it stands
+    }
+}
+
+// A shape and its alternatives: the picture among its properties, its text, and the
+// stand-ins (\nonshppict, \shprslt) shown only where the shape shows nothing.
+void RtfReader::HandleShapeWord(const RtfWordUse& use, RtfTokenizer& tokenizer) {
+    RtfGroupState& state = State();
+    switch (use.word) {
+    case RtfWord::ShpPict:
+        state.inShpPict = true;
+        break;
+    case RtfWord::NonShpPict:
+        if (shapes_.shpPictShown)
+            SkipGroup(tokenizer);
         break;
     case RtfWord::Shape:
         shapes_.BeginShape();
@@ -419,6 +443,18 @@ void RtfReader::HandleDestinationWord(const RtfWordUse& use, RtfTokenizer& token
             SkipGroup(tokenizer);
         }
         break;
+    case RtfWord::ShapeResult:
+        if (shapes_.shapeShown)
+            SkipGroup(tokenizer);
+        break;
+    default:
+        break;
+    }
+}
+
+void RtfReader::HandleNumberingWord(const RtfWordUse& use, RtfTokenizer& tokenizer) {
+    RtfGroupState& state = State();
+    switch (use.word) {
     case RtfWord::ListText:
         marker_.writerGives = true;
         break;
@@ -437,12 +473,8 @@ void RtfReader::HandleDestinationWord(const RtfWordUse& use, RtfTokenizer& token
         else
             SkipGroup(tokenizer);
         break;
-    case RtfWord::ShapeResult:
-        if (shapes_.shapeShown)
-            SkipGroup(tokenizer);
-        break;
     default:
-        break; // shown as it stands
+        break;
     }
 }
 

@@ -66,6 +66,8 @@ private:
     void SkipGroup(RtfTokenizer& tokenizer); // the rest of the current group
     void HandleWord(const RtfToken& token, RtfTokenizer& tokenizer);
     void HandleDestinationWord(const RtfWordUse& use, RtfTokenizer& tokenizer);
+    void HandleShapeWord(const RtfWordUse& use, RtfTokenizer& tokenizer);
+    void HandleNumberingWord(const RtfWordUse& use, RtfTokenizer& tokenizer);
     void HandleDocumentWord(const RtfWordUse& use);
     void HandleBreak(const RtfWordUse& use);
     void HandleCharacterWord(const RtfWordInfo& info, const RtfWordUse& use);
