@@ -135,7 +135,6 @@ void TextDocumentSink::WriteCutRuns(qsizetype length) {
     lineEnd.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
     QTextBlockFormat continuation = lineEnd;
     continuation.setProperty(kCutContinuationProperty, true);
-    document_.setProperty(kHasCutsProperty, true);
 
     size_t next = 0;  // the next cut
     qsizetype at = 0; // where the run starts in text
