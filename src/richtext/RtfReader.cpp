@@ -82,6 +82,7 @@ void RtfReader::Read(QByteArrayView input) {
         }
         if (token.kind != RtfToken::Kind::Word && token.kind != RtfToken::Kind::Symbol)
             scan_.star = false;
+        scan_.groupStart = token.kind == RtfToken::Kind::GroupOpen;
     }
     // The document's group keeps its state after its closing brace, for the last paragraph.
     if (inputEnded && (stack_.size() > 1 || scan_.overflow > 0)) {
@@ -263,6 +264,7 @@ void RtfReader::SkipGroup(RtfTokenizer& tokenizer) {
 
 void RtfReader::HandleWord(const RtfToken& token, RtfTokenizer& tokenizer) {
     const RtfWordInfo* info = FindRtfWord(token.name);
+    scan_.wordOpensGroup = scan_.groupStart || scan_.star;
     if (scan_.star) {
         scan_.star = false;
         // \* marks a destination a reader may not know: an unknown one is skipped whole, a
@@ -400,6 +402,7 @@ void RtfReader::HandleDestinationWord(const RtfWordUse& use, RtfTokenizer& token
         HandleShapeWord(use, tokenizer);
         break;
     case RtfWord::ListText:
+    case RtfWord::ListDefinition:
     case RtfWord::NumberingDest:
     case RtfWord::NumberBefore:
     case RtfWord::NumberAfter:
@@ -457,6 +460,12 @@ void RtfReader::HandleNumberingWord(const RtfWordUse& use, RtfTokenizer& tokeniz
     switch (use.word) {
     case RtfWord::ListText:
         marker_.writerGives = true;
+        break;
+    case RtfWord::ListDefinition:
+        // Writers put \list groups outside the list table too; their names and level texts
+        // are no text of the document. Elsewhere than opening a group the word is unknown.
+        if (scan_.wordOpensGroup)
+            SkipGroup(tokenizer);
         break;
     case RtfWord::NumberingDest:
         if (state.dest == Dest::Text) {
@@ -593,7 +602,9 @@ void RtfReader::HandleCharacterWord(const RtfWordInfo& info, const RtfWordUse& u
 void RtfReader::HandleSymbol(const RtfToken& token) {
     const char c = token.name.isEmpty() ? 0 : token.name[0];
     if (c == '*') {
-        scan_.star = true;
+        // Elsewhere than first in its group a \* marks nothing: writers put it before
+        // character styles (\*\cs7), and the group's text stays.
+        scan_.star = scan_.groupStart;
         return;
     }
     scan_.star = false;

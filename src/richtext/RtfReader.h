@@ -96,10 +96,13 @@ private:
 
     RtfGroupState& State() { return stack_.back(); }
 
-    // The scan of groups and tokens: a pending \*, the \u fallback characters still to drop,
+    // The scan of groups and tokens: whether a group just opened, a pending \* (which marks a
+    // destination only as the group's first token), the \u fallback characters still to drop,
     // the groups opened past kMaxDepth, and whether the document has ended.
     struct Scan {
+        bool groupStart = false; // nothing yet since the group opened: a \* may mark it
         bool star = false;
+        bool wordOpensGroup = false; // the word at hand is its group's first, or follows \*
         int ucSkip = 0;
         int overflow = 0;
         bool done = false;
