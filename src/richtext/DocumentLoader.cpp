@@ -9,6 +9,7 @@
 #include "richtext/RtfReader.h"
 #include "richtext/TextDocumentSink.h"
 
+#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <algorithm>
@@ -36,15 +37,23 @@ constexpr qsizetype kTwoThreadsFromBytes = 256 * 1024;
 // Tab stops every half inch, as in RTF without \deftab.
 constexpr qreal kDefaultTabPixels = 48;
 
-// Windows-1251 text with every CR LF, lone CR and lone LF as one line break: a paragraph
-// separator, which QTextCursor::insertText turns into a new block, or for long texts a line
-// separator within a block. NUL bytes are no text.
-QString PlainText(QByteArrayView bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const qsizetype size = bytes.size();
+// A paragraph separator in text decoded from Unicode ends a line as CR and LF do.
+inline bool IsOtherLineBreak(unsigned char) {
+    return false;
+}
+inline bool IsOtherLineBreak(char16_t c) {
+    return c == QChar::ParagraphSeparator;
+}
+
+// Text with every CR LF, lone CR and lone LF as one line break: a paragraph separator, which
+// QTextCursor::insertText turns into a new block, or for long texts a line separator within a
+// block. NULs are no text. `toChar` gives the character of each other unit.
+template <typename Unit, typename ToChar>
+QString PlainLines(const Unit* p, qsizetype size, ToChar toChar) {
     qsizetype lines = 0;
     for (qsizetype i = 0; i < size; ++i)
-        if (p[i] == '\n' || (p[i] == '\r' && (i + 1 == size || p[i + 1] != '\n')))
+        if (p[i] == '\n' || (p[i] == '\r' && (i + 1 == size || p[i + 1] != '\n')) ||
+            IsOtherLineBreak(p[i]))
             ++lines;
     const qsizetype perBlock = lines > kOneBlockPerLineLimit ? kLinesPerBlock : 1;
 
@@ -53,9 +62,9 @@ QString PlainText(QByteArrayView bytes) {
     qsizetype n = 0;
     qsizetype inBlock = 0;
     for (qsizetype i = 0; i < size; ++i) {
-        const unsigned char b = p[i];
-        if (b > '\r' || (b != '\r' && b != '\n' && b != 0)) {
-            out[n++] = kCp1251[b];
+        const Unit b = p[i];
+        if ((b > '\r' || (b != '\r' && b != '\n' && b != 0)) && !IsOtherLineBreak(b)) {
+            out[n++] = toChar(b);
             continue;
         }
         if (b == 0)
@@ -71,6 +80,32 @@ QString PlainText(QByteArrayView bytes) {
     }
     text.truncate(n);
     return text;
+}
+
+// A plain-text document's text. A byte-order mark names its encoding (UTF-16 little- or
+// big-endian, as Notepad saves "Unicode", or UTF-8); without one it is Windows-1251.
+QString PlainText(QByteArrayView bytes) {
+    struct Mark {
+        const char* bytes;
+        QStringConverter::Encoding encoding;
+    };
+    static constexpr Mark kMarks[] = {{"\xFF\xFE", QStringConverter::Utf16LE},
+                                      {"\xFE\xFF", QStringConverter::Utf16BE},
+                                      {"\xEF\xBB\xBF", QStringConverter::Utf8}};
+    for (const Mark& mark : kMarks) {
+        if (!bytes.startsWith(mark.bytes))
+            continue;
+        QStringDecoder decoder(mark.encoding, QStringConverter::Flag::Stateless |
+                                                  QStringConverter::Flag::ConvertInitialBom);
+        const QString decoded = decoder.decode(bytes.sliced(qstrlen(mark.bytes)));
+        // The characters that would make frames of the document are no text here.
+        return PlainLines(reinterpret_cast<const char16_t*>(decoded.constData()), decoded.size(),
+                          [](char16_t c) -> char16_t {
+                              return c == 0xFDD0 || c == 0xFDD1 ? char16_t(0xFFFD) : c;
+                          });
+    }
+    return PlainLines(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                      [](unsigned char b) { return kCp1251[b]; });
 }
 
 // Cuts every block longer than kDocumentMaxBlockChars where PlanBlockCuts says: a line end
