@@ -2,6 +2,7 @@
 
 #include "about/PicturePrefetch.h"
 #include "course/ProgramFolder.h"
+#include "course/QtPluginSearch.h"
 #include "main_window/Main.h"
 #include "shell/ProgramWindows.h"
 #include "shell/ReportFailure.h"
@@ -103,6 +104,7 @@ int ProgramMain(int argc, char** argv) {
     // the About box's picture (its failures still come up in the About box's creation
     // handler) and the font configuration.
     InitProgramFolder();
+    KeepQtOutOfProgramFolder();
     PicturePrefetch::StartForAboutBox();
     StartReadingFontConfiguration();
 
