@@ -1,0 +1,170 @@
+#include "course_search/CourseIndex.h"
+
+#include "base/Exception.h"
+#include "base/FileIO.h"
+#include "course_search/DocumentText.h"
+#include "reading/TextMatch.h"
+
+#include <QSet>
+#include <new>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr DocumentKind kKinds[] = {DocumentKind::Theory, DocumentKind::Tasks,
+                                   DocumentKind::Questions};
+// The excerpt: this many characters before the match at most, and this many in all.
+constexpr qsizetype kBefore = 40;
+constexpr qsizetype kExcerpt = 160;
+
+bool IsBreak(QChar c) {
+    return c == QChar::ParagraphSeparator;
+}
+
+} // namespace
+
+std::vector<CourseDocument> CourseDocuments(const Catalogue& catalogue) {
+    std::vector<CourseDocument> documents;
+    QSet<QByteArray> seen;
+    const int lines = catalogue.LineCount();
+    for (int line = 0; line < lines; ++line) {
+        for (DocumentKind kind : kKinds) {
+            FilePath path = DocumentPath(catalogue, line, kind);
+            if (seen.contains(path.Native()) || !FileExists(path))
+                continue;
+            seen.insert(path.Native());
+            documents.push_back({line, kind, std::move(path)});
+        }
+    }
+    return documents;
+}
+
+CourseIndex::Stamp CourseIndex::StampOf(const FilePath& path) {
+    struct stat st {};
+    if (::stat(path.Native().constData(), &st) != 0)
+        return {};
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            quint64(st.st_ino)};
+}
+
+void CourseIndex::Refresh(const std::vector<CourseDocument>& documents,
+                          const std::function<bool(int, int)>& progress) {
+    QHash<QByteArray, std::size_t> old;
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        old.insert(entries_[i].document.path.Native(), i);
+    std::vector<Entry> entries;
+    entries.reserve(documents.size());
+    std::vector<std::size_t> toRead;
+    for (const CourseDocument& document : documents) {
+        Entry entry;
+        const Stamp stamp = StampOf(document.path);
+        const auto found = old.constFind(document.path.Native());
+        if (found != old.constEnd() && entries_[*found].stamp == stamp) {
+            entry = std::move(entries_[*found]);
+        } else {
+            entry.stamp = stamp;
+            toRead.push_back(entries.size());
+        }
+        entry.document = document;
+        entries.push_back(std::move(entry));
+    }
+    entries_ = std::move(entries);
+
+    const int total = int(toRead.size());
+    for (int done = 0; done < total; ++done) {
+        Entry& entry = entries_[toRead[done]];
+        try {
+            entry.text = ReadDocumentText(entry.document.path);
+            entry.text.squeeze();
+            entry.readable = true;
+        } catch (const Exception&) {
+            entry.readable = false;
+        } catch (const std::bad_alloc&) {
+            entry.readable = false;
+        }
+        if (!progress(done + 1, total)) {
+            // Not read yet: read on the next refresh.
+            for (int rest = done + 1; rest < total; ++rest)
+                entries_[toRead[rest]].stamp = Stamp{};
+            return;
+        }
+    }
+}
+
+CourseHits CourseIndex::Search(const TextMatch& match, const std::function<bool()>& stopped) const {
+    CourseHits hits;
+    hits.needle = match.Needle();
+    for (const Entry& entry : entries_) {
+        if (!entry.readable) {
+            ++hits.unreadable;
+            continue;
+        }
+        if (match.FindsNothing())
+            continue;
+        if (stopped())
+            break;
+        DocumentHits found{entry.document.line, entry.document.kind, 0, {}};
+        const QStringView text(entry.text);
+        for (qsizetype at = match.IndexIn(text); at >= 0;
+             at = match.IndexIn(text, at + match.Length())) {
+            if (found.count < kFirstLines) {
+                MatchLine line = MatchExcerpt(text, at, match.Length());
+                line.ordinal = found.count;
+                found.first.push_back(std::move(line));
+            }
+            ++found.count;
+        }
+        if (found.count > 0)
+            hits.documents.push_back(std::move(found));
+    }
+    return hits;
+}
+
+qsizetype CourseIndex::TextLength() const {
+    qsizetype length = 0;
+    for (const Entry& entry : entries_)
+        length += entry.text.size();
+    return length;
+}
+
+qsizetype CourseIndex::TextBytes() const {
+    qsizetype bytes = 0;
+    for (const Entry& entry : entries_)
+        bytes += entry.text.capacity() * qsizetype(sizeof(QChar));
+    return bytes;
+}
+
+MatchLine MatchExcerpt(QStringView text, qsizetype at, qsizetype length) {
+    qsizetype begin = at;
+    while (begin > 0 && !IsBreak(text[begin - 1]))
+        --begin;
+    qsizetype end = at + length;
+    while (end < text.size() && !IsBreak(text[end]))
+        ++end;
+    // A few words before the match, cut at a space where one is near.
+    qsizetype from = begin;
+    if (at - begin > kBefore) {
+        from = at - kBefore;
+        for (qsizetype i = from; i < at - kBefore / 2; ++i)
+            if (text[i].isSpace()) {
+                from = i + 1;
+                break;
+            }
+    }
+    const qsizetype to = std::min(end, std::max(at + length, from + kExcerpt));
+    MatchLine line;
+    const QString ellipsis = QStringLiteral("…");
+    if (from > begin)
+        line.text = ellipsis;
+    line.at = line.text.size() + (at - from);
+    line.length = length;
+    line.text += text.mid(from, to - from);
+    if (to < end)
+        line.text += ellipsis;
+    // On one line: line breaks, tabs and pictures as spaces.
+    for (QChar& c : line.text)
+        if (c == QChar::LineSeparator || c == u'\t' || c == QChar::ObjectReplacementCharacter ||
+            c == QChar::Nbsp)
+            c = u' ';
+    return line;
+}
