@@ -2,6 +2,7 @@
 // name, and the document paths formed from it in a small course folder, whose case-insensitive
 // matching then runs too.
 #include "course/Catalogue.h"
+#include "course/Lab.h"
 #include "course/ProgramFolder.h"
 
 #include <QDir>
@@ -45,10 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const QByteArrayView base = catalogue.BaseNameFor(title);
         if (base.contains('\r') || base.contains('\n') || base.contains('\0'))
             std::abort();
+        // The selected lab's record finds, folders matched once, what each path alone finds.
+        const Lab lab = Lab::Find(catalogue, i);
         for (DocumentKind kind :
-             {DocumentKind::Theory, DocumentKind::Tasks, DocumentKind::Questions})
-            if (!DocumentPath(catalogue, i, kind).Native().startsWith(ProgramFolder().Native()))
+             {DocumentKind::Theory, DocumentKind::Tasks, DocumentKind::Questions}) {
+            const FilePath path = DocumentPath(catalogue, i, kind);
+            if (!path.Native().startsWith(ProgramFolder().Native()) || lab.Path(kind) != path)
                 std::abort();
+        }
     }
     return 0;
 }

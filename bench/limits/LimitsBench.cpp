@@ -84,6 +84,7 @@ int Document(const QString& path) {
 
 int CatalogueFolder(const QString& folder) {
     SetExecutablePathForTesting(folder + QStringLiteral("/labdesk"));
+    InitProgramFolder();
     QString failure;
     Application::SetFailureReporter([&](const QString& m) { failure = m; });
     Clock.start();

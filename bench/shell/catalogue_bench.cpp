@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     }
     const qint64 fileSize = QFile(dir.path() + "/Descript.map").size();
     SetExecutablePathForTesting(dir.path() + "/labdesk");
+    InitProgramFolder();
     Application::SetFailureReporter(
         [](const QString& m) { std::fprintf(stderr, "%s\n", qPrintable(m)); });
 

@@ -45,14 +45,11 @@ QByteArray ReadWholeFile(const FilePath& path, qint64 maxBytes) {
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         FailOpen(path);
-    // "No sharing": while we hold the file, nobody else holds a lock on it, and a file
-    // somebody else holds locked is refused.
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-        // A read-only descriptor on some file systems refuses an exclusive lock;
-        // a shared one still tells whether another process holds it exclusively.
-        if (errno == EWOULDBLOCK || ::flock(fd.get(), LOCK_SH | LOCK_NB) != 0)
-            FailOpen(path);
-    }
+    // Readers share: copies of the program started at once from one folder (a class at its
+    // machines) all read the same files. A file another program holds with an exclusive
+    // lock is still refused, as is anything that cannot be opened.
+    if (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0)
+        FailOpen(path);
     const auto tooLarge = [&] {
         return EFileTooLarge(QStringLiteral("File too large: %1 holds more than %2 bytes")
                                  .arg(path.Text())

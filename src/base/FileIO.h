@@ -4,9 +4,10 @@
 
 #include <QByteArray>
 
-// The one way the program reads a file: opened for reading only, with no sharing,
-// and read whole. Only regular files are read; a folder, a FIFO, a device, a socket,
-// a file locked by another process or anything that cannot be opened fails with
+// The one way the program reads a file: opened for reading only, under a shared lock
+// (other readers share it; a writer's exclusive lock keeps it out), and read whole. Only
+// regular files are read; a folder, a FIFO, a device, a socket, a file another process
+// holds with an exclusive lock or anything that cannot be opened fails with
 // EFOpenError "Cannot open file <path>" (the path
 // as text for display) at once, without blocking; a read that fails
 // after the open raises EReadError.

@@ -69,9 +69,13 @@ QByteArrayView Catalogue::BaseNameFor(QByteArrayView title) const {
     return {};
 }
 
-FilePath DocumentPath(const Catalogue& catalogue, int index, DocumentKind kind) {
-    QByteArray name = catalogue.BaseNameFor(catalogue.TitleAt(index)).toByteArray();
-    name += DocumentExtension(kind);
+QString DocumentStem(QByteArrayView baseName) {
+    QByteArray name = baseName.toByteArray();
     name.replace('\\', '/');
-    return FindContentPath(DecodeCp1251(name));
+    return DecodeCp1251(name);
+}
+
+FilePath DocumentPath(const Catalogue& catalogue, int index, DocumentKind kind) {
+    return FindContentPath(DocumentStem(catalogue.BaseNameFor(catalogue.TitleAt(index))) +
+                           QLatin1String(DocumentExtension(kind)));
 }

@@ -43,6 +43,10 @@ private:
     std::vector<Span> lines_;
 };
 
+// A base name of the catalogue as the content file name it stands for without its
+// extension: "\\" is a folder separator, "/" here, and the bytes are Windows-1251 text.
+QString DocumentStem(QByteArrayView baseName);
+
 // The path of a lab's document: the base name found through the line's title, with "\"
 // as a folder separator, followed by the kind's extension, as a content path. When that
 // exact path is missing, each folder and file name is matched without regard to case.

@@ -84,28 +84,74 @@ FilePath ContentPath(const QString& name) {
     return ProgramFolder().Appended(name.toUtf8());
 }
 
-FilePath FindContentPath(const QString& name) {
-    const FilePath exact = ContentPath(name);
-    if (EntryExists(exact.Native()) || ProgramFolder().IsEmpty())
-        return exact;
-    // Course folders copied from Windows often differ in letter case from the catalogue
-    // and from the program's own fixed names ("DESCRIPT.MAP" of an old 8.3 copy).
+namespace {
+
+// The path of the parts under the program folder, each part the entry of that exact name
+// or else the one that matches it without regard to case; empty when one has neither.
+QByteArray ResolveIgnoringCase(const QStringList& parts) {
     QByteArray resolved = ProgramFolder().Native();
-    const QStringList parts = name.split(QLatin1Char('/'));
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const QString& part = parts[i];
         QByteArray next = resolved + part.toUtf8();
         if (!EntryExists(next)) {
             const QByteArray match = MatchIgnoringCase(resolved, part);
             if (match.isEmpty())
-                return exact;
+                return {};
             next = resolved + match;
         }
         resolved = next;
         if (i + 1 < parts.size())
             resolved += '/';
     }
-    return FilePath::FromNative(resolved);
+    return resolved;
+}
+
+} // namespace
+
+FilePath FindContentPath(const QString& name) {
+    const FilePath exact = ContentPath(name);
+    if (EntryExists(exact.Native()) || ProgramFolder().IsEmpty())
+        return exact;
+    // Course folders copied from Windows often differ in letter case from the catalogue
+    // and from the program's own fixed names ("DESCRIPT.MAP" of an old 8.3 copy).
+    const QByteArray resolved = ResolveIgnoringCase(name.split(QLatin1Char('/')));
+    return resolved.isEmpty() ? exact : FilePath::FromNative(resolved);
+}
+
+std::vector<FilePath> FindContentPaths(const QString& stem, const std::vector<QString>& suffixes) {
+    std::vector<FilePath> paths;
+    paths.reserve(suffixes.size());
+    const qsizetype slash = stem.lastIndexOf(QLatin1Char('/'));
+    const QString folder = stem.left(slash + 1);
+    const QString file = stem.mid(slash + 1);
+    // The folders are matched once, and only when some exact path is missing.
+    bool folderResolved = false;
+    QByteArray resolvedFolder;
+    for (const QString& suffix : suffixes) {
+        const FilePath exact = ContentPath(stem + suffix);
+        if (EntryExists(exact.Native()) || ProgramFolder().IsEmpty()) {
+            paths.push_back(exact);
+            continue;
+        }
+        if (!folderResolved) {
+            folderResolved = true;
+            resolvedFolder = folder.isEmpty()
+                                 ? ProgramFolder().Native()
+                                 : ResolveIgnoringCase(folder.chopped(1).split(QLatin1Char('/')));
+            if (!folder.isEmpty() && !resolvedFolder.isEmpty())
+                resolvedFolder += '/';
+        }
+        const QByteArray resolved = resolvedFolder.isEmpty() ? QByteArray() : [&] {
+            const QString name = file + suffix;
+            QByteArray next = resolvedFolder + name.toUtf8();
+            if (EntryExists(next))
+                return next;
+            const QByteArray match = MatchIgnoringCase(resolvedFolder, name);
+            return match.isEmpty() ? QByteArray() : resolvedFolder + match;
+        }();
+        paths.push_back(resolved.isEmpty() ? exact : FilePath::FromNative(resolved));
+    }
+    return paths;
 }
 
 QString ApplicationTitleFromPath(const QString& executablePath) {

@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <vector>
 
 // The full path of the running executable, as the kernel reports it (its bytes).
 FilePath ExecutablePath();
@@ -14,8 +15,7 @@ void SetExecutablePathForTesting(const FilePath& path);
 FilePath FolderOfPath(const FilePath& path);
 
 // The folder of the running executable, ending with "/", kept as the bytes the kernel
-// gave. Set at the program's start and again, to the same, first thing in the main window's
-// creation handler.
+// gave. Set once, first thing at the program's start.
 void InitProgramFolder();
 const FilePath& ProgramFolder();
 // A tool that reads another course folder the way the program reads its own sets it
@@ -30,6 +30,9 @@ FilePath ContentPath(const QString& name);
 // name is matched without regard to letter case, exact name first; with no match, the
 // content path as formed.
 FilePath FindContentPath(const QString& name);
+// FindContentPath of the stem followed by each suffix in turn, the stem's folders matched
+// once for all of them.
+std::vector<FilePath> FindContentPaths(const QString& stem, const std::vector<QString>& suffixes);
 
 // The application title from an executable path: the file name up to its first ".",
 // every character but the first in lower case (COURSE.EXE gives Course).

@@ -1,6 +1,5 @@
 #include "main_window/Main.h"
 
-#include "about/PicturePrefetch.h"
 #include "about/Unit2.h"
 #include "base/FileIO.h"
 #include "course/ProgramFolder.h"
@@ -56,9 +55,7 @@ TMainForm::TMainForm() : TForm(L::MainForm) {
 TMainForm::~TMainForm() = default;
 
 void TMainForm::FormCreate() {
-    InitProgramFolder();
-    // The About box's picture decodes on a worker thread while the windows are built.
-    PicturePrefetch::StartForAboutBox();
+    // The program folder was set when the program started.
     catalogue_ = std::make_unique<Catalogue>();
     catalogue_->Load(FindContentPath(QStringLiteral("Descript.map")));
     const int n = catalogue_->LineCount();
@@ -88,8 +85,20 @@ void TMainForm::ListBox1Click() {
     const int i = ListBox1->ItemIndex();
     if (i < 0 || i >= ListBox1->Items().Count() || !catalogue_)
         return;
+    // A fresh record: the files are tested as they are now.
+    selected_ = Lab::Find(*catalogue_, i);
     for (DocumentKind kind : {DocumentKind::Theory, DocumentKind::Tasks, DocumentKind::Questions})
-        ButtonFor(kind)->setEnabled(FileExists(DocumentPath(*catalogue_, i, kind)));
+        ButtonFor(kind)->setEnabled(FileExists(selected_->Path(kind)));
+}
+
+const Lab* TMainForm::SelectedLab() {
+    const int i = ListBox1->ItemIndex();
+    // The list never loses its selection once it has one; the guard stays all the same.
+    if (i < 0 || i >= ListBox1->Items().Count() || !catalogue_ || i >= catalogue_->LineCount())
+        return nullptr;
+    if (!selected_ || selected_->Index() != i)
+        selected_ = Lab::Find(*catalogue_, i);
+    return &*selected_;
 }
 
 void TMainForm::BitBtn1Click() {
@@ -103,11 +112,11 @@ void TMainForm::BitBtn3Click() {
 }
 
 void TMainForm::OpenDocument(DocumentKind kind) {
-    const int i = ListBox1->ItemIndex();
-    // The list never loses its selection once it has one; the guard stays all the same.
-    if (i < 0 || i >= ListBox1->Items().Count() || !catalogue_ || i >= catalogue_->LineCount())
-        return;
-    Form1->ShowDocument(ListBox1->Items().Text(i), DocumentPath(*catalogue_, i, kind));
+    // A copy: the viewer's modal loop runs on while it shows the document.
+    if (const Lab* selected = SelectedLab()) {
+        const Lab lab = *selected;
+        Form1->ShowDocument(lab.Title(), lab.Path(kind));
+    }
 }
 
 void TMainForm::HelpItemClick() {

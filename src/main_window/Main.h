@@ -1,10 +1,12 @@
 #pragma once
 
 #include "course/Catalogue.h"
+#include "course/Lab.h"
 #include "main_window/ShowRequest.h"
 #include "toolkit/TForm.h"
 
 #include <memory>
+#include <optional>
 
 class TMainMenu;
 class TMenuItem;
@@ -49,8 +51,12 @@ protected:
 private:
     void OpenDocument(DocumentKind kind);
     TBitBtn* ButtonFor(DocumentKind kind) const;
+    // The record of the lab selected in the list, or null while none is.
+    const Lab* SelectedLab();
 
     std::unique_ptr<Catalogue> catalogue_;
+    // Taken at each selection; the buttons and the documents they open both read it.
+    std::optional<Lab> selected_;
     QSize normalSize_;
 };
 

@@ -38,8 +38,7 @@ QPointF AtY(QPointF a, QPointF b, double y) {
 }
 
 QPolygonF CutTo(QPolygonF polygon, const QRectF& band) {
-    const double left = band.left(), right = band.right(), top = band.top(),
-                 bottom = band.bottom();
+    const double left = band.left(), right = band.right(), top = band.top(), bottom = band.bottom();
     polygon = CutBy(
         polygon, [&](QPointF p) { return p.x() >= left; },
         [&](QPointF a, QPointF b) { return AtX(a, b, left); });
@@ -87,9 +86,8 @@ QPainterPath DrawingCost::NearPicture(const QPainterPath& shape, const QTransfor
         return near;
     for (const QPolygonF& polygon : shape.toSubpathPolygons(transform)) {
         // A point that is not a number leaves its polygon without an inside to fill.
-        if (std::any_of(polygon.begin(), polygon.end(), [](QPointF p) {
-                return !std::isfinite(p.x()) || !std::isfinite(p.y());
-            }))
+        if (std::any_of(polygon.begin(), polygon.end(),
+                        [](QPointF p) { return !std::isfinite(p.x()) || !std::isfinite(p.y()); }))
             continue;
         const QPolygonF cut = CutTo(polygon, band);
         if (cut.size() >= 3)

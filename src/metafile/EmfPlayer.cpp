@@ -3,6 +3,7 @@
 #include "metafile/ByteReader.h"
 #include "metafile/DibDecoder.h"
 #include "metafile/EmfPlusPlayer.h"
+#include "metafile/EmfRecord.h"
 #include "metafile/GdiContext.h"
 #include "metafile/RenderBudget.h"
 
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kHeader = 1, kEof = 14, kComment = 70;
 constexpr uint32_t kSignature = 0x464D4520; // " EMF"
 
 QColor ColorRef(uint32_t c) {
@@ -81,42 +81,43 @@ GdiBrush LogBrush(uint32_t style, uint32_t color, uint32_t hatch) {
     return b;
 }
 
-bool Draws(uint32_t type) {
-    // The records that only set state; everything else draws or acts on what is drawn.
+// The records that only set state; everything else draws or acts on what is drawn.
+bool Draws(EmfRecord type) {
+    using R = EmfRecord;
     switch (type) {
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 16:
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-    case 22:
-    case 24:
-    case 25:
-    case 27:
-    case 31:
-    case 32:
-    case 33:
-    case 34:
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39:
-    case 40:
-    case 48:
-    case 49:
-    case 57:
-    case 58:
-    case 82:
-    case 93:
-    case 94:
-    case 95:
+    case R::SetWindowExtEx:
+    case R::SetWindowOrgEx:
+    case R::SetViewportExtEx:
+    case R::SetViewportOrgEx:
+    case R::SetBrushOrgEx:
+    case R::SetMapperFlags:
+    case R::SetMapMode:
+    case R::SetBkMode:
+    case R::SetPolyFillMode:
+    case R::SetRop2:
+    case R::SetStretchBltMode:
+    case R::SetTextAlign:
+    case R::SetTextColor:
+    case R::SetBkColor:
+    case R::MoveToEx:
+    case R::ScaleViewportExtEx:
+    case R::ScaleWindowExtEx:
+    case R::SaveDC:
+    case R::RestoreDC:
+    case R::SetWorldTransform:
+    case R::ModifyWorldTransform:
+    case R::SelectObject:
+    case R::CreatePen:
+    case R::CreateBrushIndirect:
+    case R::DeleteObject:
+    case R::SelectPalette:
+    case R::CreatePalette:
+    case R::SetArcDirection:
+    case R::SetMiterLimit:
+    case R::ExtCreateFontIndirectW:
+    case R::CreateMonoBrush:
+    case R::CreateDIBPatternBrushPt:
+    case R::ExtCreatePen:
         return false;
     default:
         return true;
@@ -128,7 +129,8 @@ bool Draws(uint32_t type) {
 EmfPlayer::EmfPlayer(QByteArrayView bytes, const MetafileLimits& limits)
     : bytes_(bytes), limits_(limits) {
     const ByteReader r(bytes);
-    if (r.U32(0) != kHeader || r.U32(40) != kSignature || r.U32(4) < 88 || r.Short())
+    if (EmfRecord(r.U32(0)) != EmfRecord::Header || r.U32(40) != kSignature || r.U32(4) < 88 ||
+        r.Short())
         return;
     bounds_ = RectL(r, 8);
     frame_ = RectL(r, 24);
@@ -157,10 +159,11 @@ EmfPlayer::EmfPlusUse EmfPlayer::ChooseEmfPlus() const {
     qsizetype at = 0;
     bool plus = false, dual = false, known = true;
     for (int n = 0; r.Has(at, 8) && n < limits_.maxRecords; ++n) {
-        const uint32_t type = r.U32(at), size = r.U32(at + 4);
-        if (size < 8 || size % 4 || size > r.Size() - at || type == kEof)
+        const auto type = EmfRecord(r.U32(at));
+        const uint32_t size = r.U32(at + 4);
+        if (size < 8 || size % 4 || size > r.Size() - at || type == EmfRecord::Eof)
             break;
-        if (type == kComment) {
+        if (type == EmfRecord::Comment) {
             const QByteArrayView data =
                 r.Span(at + 12, std::min<qsizetype>(r.U32(at + 8), size - 12));
             if (EmfPlusPlayer::IsEmfPlus(data)) {
@@ -193,12 +196,13 @@ bool EmfPlayer::Play(GdiContext& gdi, QSize size, RenderBudget& budget) const {
     while (r.Has(at, 8)) {
         if (!budget.Step())
             return false;
-        const uint32_t type = r.U32(at), size32 = r.U32(at + 4);
-        if (size32 < 8 || size32 % 4 || size32 > r.Size() - at || type == kEof)
+        const auto type = EmfRecord(r.U32(at));
+        const uint32_t size32 = r.U32(at + 4);
+        if (size32 < 8 || size32 % 4 || size32 > r.Size() - at || type == EmfRecord::Eof)
             break;
         const QByteArrayView record = r.Span(at, size32);
         at += size32;
-        if (type == kComment) {
+        if (type == EmfRecord::Comment) {
             const ByteReader c(record);
             const QByteArrayView data = c.Span(12, std::min<qsizetype>(c.U32(8), c.Size() - 12));
             if (usePlus && EmfPlusPlayer::IsEmfPlus(data) && !plus.Play(data, budget))
@@ -214,113 +218,89 @@ bool EmfPlayer::Play(GdiContext& gdi, QSize size, RenderBudget& budget) const {
     return true;
 }
 
-void EmfPlayer::PlayRecord(GdiContext& gdi, uint32_t type, QByteArrayView record) const {
+void EmfPlayer::PlayRecord(GdiContext& gdi, EmfRecord type, QByteArrayView record) const {
     const ByteReader r(record);
+    if (!PlayState(gdi, type, r) && !PlayObject(gdi, type, r) && !PlayClipOrPath(gdi, type, r) &&
+        !PlayDrawing(gdi, type, r) && !PlayBitmap(gdi, type, r))
+        PlayText(gdi, type, r);
+}
+
+bool EmfPlayer::PlayState(GdiContext& gdi, EmfRecord type, const ByteReader& r) const {
+    using R = EmfRecord;
     switch (type) {
-    case 2:
-    case 85: // POLYBEZIER
-        gdi.PolyBezier(Points(r, 28, r.U32(24), type == 85));
-        break;
-    case 3:
-    case 86: // POLYGON
-        gdi.Polygon(Points(r, 28, r.U32(24), type == 86));
-        break;
-    case 4:
-    case 87: // POLYLINE
-        gdi.Polyline(Points(r, 28, r.U32(24), type == 87));
-        break;
-    case 5:
-    case 88: // POLYBEZIERTO
-        gdi.PolyBezierTo(Points(r, 28, r.U32(24), type == 88));
-        break;
-    case 6:
-    case 89: // POLYLINETO
-        gdi.PolylineTo(Points(r, 28, r.U32(24), type == 89));
-        break;
-    case 7:
-    case 90: // POLYPOLYLINE
-        for (const QPolygonF& line : PolyPoints(r, type == 90))
-            gdi.Polyline(line);
-        break;
-    case 8:
-    case 91: // POLYPOLYGON
-        gdi.PolyPolygon(PolyPoints(r, type == 91));
-        break;
-    case 56:
-    case 92: { // POLYDRAW
-        const uint32_t count = r.U32(24);
-        const QPolygonF points = Points(r, 28, count, type == 92);
-        const qsizetype typesAt = 28 + points.size() * (type == 92 ? 4 : 8);
-        std::vector<uint8_t> types;
-        for (qsizetype i = 0; i < points.size() && r.Has(typesAt + i, 1); ++i)
-            types.push_back(r.U8(typesAt + i));
-        gdi.PolyDraw(points, types);
-        break;
-    }
-    case 9:
+    case R::SetWindowExtEx:
         gdi.SetWindowExt(QSizeF(r.I32(8), r.I32(12)));
         break;
-    case 10:
+    case R::SetWindowOrgEx:
         gdi.SetWindowOrg(PointL(r, 8));
         break;
-    case 11:
+    case R::SetViewportExtEx:
         gdi.SetViewportExt(QSizeF(r.I32(8), r.I32(12)));
         break;
-    case 12:
+    case R::SetViewportOrgEx:
         gdi.SetViewportOrg(PointL(r, 8));
         break;
-    case 17:
-        gdi.SetMapMode(r.I32(8));
-        break;
-    case 18:
-        gdi.SetBkMode(r.I32(8));
-        break;
-    case 19:
-        gdi.SetPolyFillMode(r.I32(8));
-        break;
-    case 22:
-        gdi.SetTextAlign(r.I32(8));
-        break;
-    case 24:
-        gdi.SetTextColor(ColorRef(r.U32(8)));
-        break;
-    case 25:
-        gdi.SetBkColor(ColorRef(r.U32(8)));
-        break;
-    case 26:
-        gdi.OffsetClip(PointL(r, 8));
-        break;
-    case 27:
-        gdi.MoveTo(PointL(r, 8));
-        break;
-    case 29:
-        gdi.ExcludeClipRect(RectL(r, 8));
-        break;
-    case 30:
-        gdi.IntersectClipRect(RectL(r, 8));
-        break;
-    case 31:
+    case R::ScaleViewportExtEx:
         gdi.ScaleViewportExt(r.I32(8), r.I32(12), r.I32(16), r.I32(20));
         break;
-    case 32:
+    case R::ScaleWindowExtEx:
         gdi.ScaleWindowExt(r.I32(8), r.I32(12), r.I32(16), r.I32(20));
         break;
-    case 33:
-        gdi.SaveDC();
+    case R::SetMapMode:
+        gdi.SetMapMode(r.I32(8));
         break;
-    case 34:
-        gdi.RestoreDC(r.I32(8));
-        break;
-    case 35:
+    case R::SetWorldTransform:
         gdi.SetWorldTransform(XForm(r, 8));
         break;
-    case 36:
+    case R::ModifyWorldTransform:
         gdi.ModifyWorldTransform(XForm(r, 8), r.I32(32));
         break;
-    case 37:
+    case R::SetBkMode:
+        gdi.SetBkMode(r.I32(8));
+        break;
+    case R::SetPolyFillMode:
+        gdi.SetPolyFillMode(r.I32(8));
+        break;
+    case R::SetTextAlign:
+        gdi.SetTextAlign(r.I32(8));
+        break;
+    case R::SetTextColor:
+        gdi.SetTextColor(ColorRef(r.U32(8)));
+        break;
+    case R::SetBkColor:
+        gdi.SetBkColor(ColorRef(r.U32(8)));
+        break;
+    case R::SetArcDirection:
+        gdi.SetArcDirection(r.I32(8));
+        break;
+    case R::SetMiterLimit:
+        gdi.SetMiterLimit(r.U32(8));
+        break;
+    case R::MoveToEx:
+        gdi.MoveTo(PointL(r, 8));
+        break;
+    case R::SaveDC:
+        gdi.SaveDC();
+        break;
+    case R::RestoreDC:
+        gdi.RestoreDC(r.I32(8));
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+bool EmfPlayer::PlayObject(GdiContext& gdi, EmfRecord type, const ByteReader& r) const {
+    using R = EmfRecord;
+    switch (type) {
+    case R::SelectObject:
         gdi.SelectObject(r.U32(8));
         break;
-    case 38: { // CREATEPEN
+    case R::DeleteObject:
+        gdi.DeleteObject(r.U32(8));
+        break;
+    case R::CreatePen: {
         GdiPen pen;
         pen.style = int(r.U32(12));
         pen.width = r.I32(16);
@@ -328,7 +308,7 @@ void EmfPlayer::PlayRecord(GdiContext& gdi, uint32_t type, QByteArrayView record
         gdi.SetObject(r.U32(8), pen);
         break;
     }
-    case 95: { // EXTCREATEPEN
+    case R::ExtCreatePen: {
         GdiPen pen;
         pen.style = int(r.U32(28) & 0xFFFF);
         pen.width = r.U32(32) & 0x7FFFFFFF;
@@ -340,98 +320,21 @@ void EmfPlayer::PlayRecord(GdiContext& gdi, uint32_t type, QByteArrayView record
         gdi.SetObject(r.U32(8), pen);
         break;
     }
-    case 39:
+    case R::CreateBrushIndirect:
         gdi.SetObject(r.U32(8), LogBrush(r.U32(12), r.U32(16), r.U32(20)));
         break;
-    case 93:
-    case 94: { // CREATEMONOBRUSH, CREATEDIBPATTERNBRUSHPT
+    case R::CreateMonoBrush:
+    case R::CreateDIBPatternBrushPt: {
         GdiBrush brush;
         brush.style = GdiBrush::Pattern;
         brush.pattern = Bitmap(r, 16, 24, limits_);
         gdi.SetObject(r.U32(8), brush);
         break;
     }
-    case 40:
-        gdi.DeleteObject(r.U32(8));
-        break;
-    case 49:
+    case R::CreatePalette:
         gdi.SetObject(r.U32(8), GdiPlaceholder{});
-        break; // CREATEPALETTE
-    case 41: { // ANGLEARC
-        gdi.AngleArc(PointL(r, 8), r.U32(16), r.F32(20), r.F32(24));
         break;
-    }
-    case 42:
-        gdi.Ellipse(RectL(r, 8));
-        break;
-    case 43:
-        gdi.Rectangle(RectL(r, 8));
-        break;
-    case 44:
-        gdi.RoundRect(RectL(r, 8), QSizeF(r.I32(24), r.I32(28)));
-        break;
-    case 45:
-    case 46:
-    case 47:
-    case 55: { // ARC, CHORD, PIE, ARCTO
-        const auto kind = type == 46   ? GdiContext::ArcKind::Chord
-                          : type == 47 ? GdiContext::ArcKind::Pie
-                                       : GdiContext::ArcKind::Arc;
-        gdi.ArcTo(RectL(r, 8), PointL(r, 24), PointL(r, 32), kind);
-        break;
-    }
-    case 54:
-        gdi.LineTo(PointL(r, 8));
-        break;
-    case 57:
-        gdi.SetArcDirection(r.I32(8));
-        break;
-    case 58:
-        gdi.SetMiterLimit(r.U32(8));
-        break;
-    case 59:
-        gdi.BeginPath();
-        break;
-    case 60:
-        gdi.EndPath();
-        break;
-    case 61:
-        gdi.CloseFigure();
-        break;
-    case 62:
-        gdi.UsePath(GdiContext::PathUse::Fill);
-        break;
-    case 63:
-        gdi.UsePath(GdiContext::PathUse::StrokeAndFill);
-        break;
-    case 64:
-        gdi.UsePath(GdiContext::PathUse::Stroke);
-        break;
-    case 66:
-        gdi.WidenPath();
-        break;
-    case 67:
-        gdi.SelectClipPath(GdiContext::ClipMode(std::clamp<int>(r.I32(8), 1, 5)));
-        break;
-    case 68:
-        gdi.AbortPath();
-        break;
-    case 75: { // EXTSELECTCLIPRGN
-        const auto mode = GdiContext::ClipMode(std::clamp<int>(r.I32(12), 1, 5));
-        const uint32_t size = r.U32(8);
-        if (size < 32) {
-            if (mode == GdiContext::ClipMode::Copy)
-                gdi.ResetClip();
-            break;
-        }
-        const uint32_t count = r.U32(24);
-        std::vector<QRectF> rects;
-        for (uint32_t i = 0; i < count && r.Has(48 + qsizetype(i) * 16, 16); ++i)
-            rects.push_back(RectL(r, 48 + qsizetype(i) * 16));
-        gdi.SelectClipRegion(rects, mode);
-        break;
-    }
-    case 82: { // EXTCREATEFONTINDIRECTW
+    case R::ExtCreateFontIndirectW: {
         GdiFont font;
         font.height = r.I32(12);
         font.escapement = r.I32(20);
@@ -449,36 +352,156 @@ void EmfPlayer::PlayRecord(GdiContext& gdi, uint32_t type, QByteArrayView record
         gdi.SetObject(r.U32(8), font);
         break;
     }
-    case 83:
-    case 84: { // EXTTEXTOUTA, EXTTEXTOUTW
-        const uint32_t count = r.U32(44), offString = r.U32(48), options = r.U32(52),
-                       offDx = r.U32(72);
-        const bool wide = type == 84;
-        const qsizetype bytes = qsizetype(count) * (wide ? 2 : 1);
-        if (!r.Has(offString, bytes))
-            break;
-        // Glyph indices (ETO_GLYPH_INDEX) name glyphs of the writer's font, not characters:
-        // only the background they ask for is drawn.
-        if (options & 0x10) {
-            gdi.Text(PointL(r, 36), QString(), {}, int(options), RectL(r, 56));
+    default:
+        return false;
+    }
+    return true;
+}
+
+bool EmfPlayer::PlayClipOrPath(GdiContext& gdi, EmfRecord type, const ByteReader& r) const {
+    using R = EmfRecord;
+    switch (type) {
+    case R::OffsetClipRgn:
+        gdi.OffsetClip(PointL(r, 8));
+        break;
+    case R::ExcludeClipRect:
+        gdi.ExcludeClipRect(RectL(r, 8));
+        break;
+    case R::IntersectClipRect:
+        gdi.IntersectClipRect(RectL(r, 8));
+        break;
+    case R::ExtSelectClipRgn: {
+        const auto mode = GdiContext::ClipMode(std::clamp<int>(r.I32(12), 1, 5));
+        const uint32_t size = r.U32(8);
+        if (size < 32) {
+            if (mode == GdiContext::ClipMode::Copy)
+                gdi.ResetClip();
             break;
         }
-        QString text;
-        if (wide) {
-            for (uint32_t i = 0; i < count; ++i)
-                text.append(QChar(r.U16(offString + 2 * qsizetype(i))));
-        } else {
-            text = gdi.DecodeText(r.Span(offString, bytes));
-        }
-        std::vector<double> dx;
-        if (offDx > 0 && r.Has(offDx, qsizetype(count) * 4) && text.size() == qsizetype(count))
-            for (uint32_t i = 0; i < count; ++i)
-                dx.push_back(r.I32(offDx + 4 * qsizetype(i)));
-        gdi.Text(PointL(r, 36), text, dx, int(options), RectL(r, 56));
+        const uint32_t count = r.U32(24);
+        std::vector<QRectF> rects;
+        for (uint32_t i = 0; i < count && r.Has(48 + qsizetype(i) * 16, 16); ++i)
+            rects.push_back(RectL(r, 48 + qsizetype(i) * 16));
+        gdi.SelectClipRegion(rects, mode);
         break;
     }
-    case 76:
-    case 77: { // BITBLT, STRETCHBLT
+    case R::BeginPath:
+        gdi.BeginPath();
+        break;
+    case R::EndPath:
+        gdi.EndPath();
+        break;
+    case R::CloseFigure:
+        gdi.CloseFigure();
+        break;
+    case R::AbortPath:
+        gdi.AbortPath();
+        break;
+    case R::FillPath:
+        gdi.UsePath(GdiContext::PathUse::Fill);
+        break;
+    case R::StrokeAndFillPath:
+        gdi.UsePath(GdiContext::PathUse::StrokeAndFill);
+        break;
+    case R::StrokePath:
+        gdi.UsePath(GdiContext::PathUse::Stroke);
+        break;
+    case R::WidenPath:
+        gdi.WidenPath();
+        break;
+    case R::SelectClipPath:
+        gdi.SelectClipPath(GdiContext::ClipMode(std::clamp<int>(r.I32(8), 1, 5)));
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+bool EmfPlayer::PlayDrawing(GdiContext& gdi, EmfRecord type, const ByteReader& r) const {
+    using R = EmfRecord;
+    // The 16-bit forms hold the same points in 16-bit coordinates.
+    const auto points = [&](EmfRecord small) { return Points(r, 28, r.U32(24), type == small); };
+    switch (type) {
+    case R::PolyBezier:
+    case R::PolyBezier16:
+        gdi.PolyBezier(points(R::PolyBezier16));
+        break;
+    case R::Polygon:
+    case R::Polygon16:
+        gdi.Polygon(points(R::Polygon16));
+        break;
+    case R::Polyline:
+    case R::Polyline16:
+        gdi.Polyline(points(R::Polyline16));
+        break;
+    case R::PolyBezierTo:
+    case R::PolyBezierTo16:
+        gdi.PolyBezierTo(points(R::PolyBezierTo16));
+        break;
+    case R::PolylineTo:
+    case R::PolylineTo16:
+        gdi.PolylineTo(points(R::PolylineTo16));
+        break;
+    case R::PolyPolyline:
+    case R::PolyPolyline16:
+        for (const QPolygonF& line : PolyPoints(r, type == R::PolyPolyline16))
+            gdi.Polyline(line);
+        break;
+    case R::PolyPolygon:
+    case R::PolyPolygon16:
+        gdi.PolyPolygon(PolyPoints(r, type == R::PolyPolygon16));
+        break;
+    case R::PolyDraw:
+    case R::PolyDraw16: {
+        const bool small = type == R::PolyDraw16;
+        const QPolygonF shape = Points(r, 28, r.U32(24), small);
+        const qsizetype typesAt = 28 + shape.size() * (small ? 4 : 8);
+        std::vector<uint8_t> types;
+        for (qsizetype i = 0; i < shape.size() && r.Has(typesAt + i, 1); ++i)
+            types.push_back(r.U8(typesAt + i));
+        gdi.PolyDraw(shape, types);
+        break;
+    }
+    case R::AngleArc:
+        gdi.AngleArc(PointL(r, 8), r.U32(16), r.F32(20), r.F32(24));
+        break;
+    case R::Ellipse:
+        gdi.Ellipse(RectL(r, 8));
+        break;
+    case R::Rectangle:
+        gdi.Rectangle(RectL(r, 8));
+        break;
+    case R::RoundRect:
+        gdi.RoundRect(RectL(r, 8), QSizeF(r.I32(24), r.I32(28)));
+        break;
+    case R::Arc:
+    case R::Chord:
+    case R::Pie:
+    case R::ArcTo: {
+        const auto kind = type == R::Chord ? GdiContext::ArcKind::Chord
+                          : type == R::Pie ? GdiContext::ArcKind::Pie
+                                           : GdiContext::ArcKind::Arc;
+        gdi.ArcTo(RectL(r, 8), PointL(r, 24), PointL(r, 32), kind);
+        break;
+    }
+    case R::LineTo:
+        gdi.LineTo(PointL(r, 8));
+        break;
+    case R::SetPixelV:
+        gdi.FillRect(QRectF(PointL(r, 8), QSizeF(1, 1)), ColorRef(r.U32(16)));
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+bool EmfPlayer::PlayBitmap(GdiContext& gdi, EmfRecord type, const ByteReader& r) const {
+    using R = EmfRecord;
+    switch (type) {
+    case R::BitBlt:
+    case R::StretchBlt: {
         const QRectF dest(PointL(r, 24), QSizeF(r.I32(32), r.I32(36)));
         const uint32_t rop = r.U32(40);
         if (r.U32(88) == 0) { // no source bitmap: the brush or a fixed colour
@@ -486,12 +509,12 @@ void EmfPlayer::PlayRecord(GdiContext& gdi, uint32_t type, QByteArrayView record
             break;
         }
         const QImage image = Bitmap(r, 84, 92, limits_);
-        const QSizeF source = type == 77 ? QSizeF(r.I32(100), r.I32(104)) : dest.size();
+        const QSizeF source = type == R::StretchBlt ? QSizeF(r.I32(100), r.I32(104)) : dest.size();
         gdi.DrawBitmap(dest, image, QRectF(PointL(r, 44), source), rop);
         break;
     }
-    case 80:
-    case 81: { // SETDIBITSTODEVICE, STRETCHDIBITS
+    case R::SetDIBitsToDevice:
+    case R::StretchDIBits: {
         const QImage image = Bitmap(r, 48, 56, limits_);
         if (image.isNull())
             break;
@@ -499,21 +522,49 @@ void EmfPlayer::PlayRecord(GdiContext& gdi, uint32_t type, QByteArrayView record
         // Source rows count from the bitmap's bottom.
         const QRectF flipped(source.x(), image.height() - source.y() - source.height(),
                              source.width(), source.height());
-        const QSizeF destSize = type == 81 ? QSizeF(r.I32(72), r.I32(76)) : source.size();
+        const bool stretch = type == R::StretchDIBits;
+        const QSizeF destSize = stretch ? QSizeF(r.I32(72), r.I32(76)) : source.size();
         gdi.DrawBitmap(QRectF(PointL(r, 24), destSize), image, flipped,
-                       type == 81 ? r.U32(68) : 0x00CC0020);
+                       stretch ? r.U32(68) : 0x00CC0020);
         break;
     }
-    case 114: { // ALPHABLEND: drawn as a copy
+    case R::AlphaBlend: { // drawn as a copy
         const QImage image = Bitmap(r, 84, 92, limits_);
         gdi.DrawBitmap(QRectF(PointL(r, 24), QSizeF(r.I32(32), r.I32(36))), image,
                        QRectF(PointL(r, 44), QSizeF(r.I32(100), r.I32(104))), 0x00CC0020);
         break;
     }
-    case 15: // SETPIXELV
-        gdi.FillRect(QRectF(PointL(r, 8), QSizeF(1, 1)), ColorRef(r.U32(16)));
-        break;
     default:
-        break;
+        return false;
     }
+    return true;
+}
+
+bool EmfPlayer::PlayText(GdiContext& gdi, EmfRecord type, const ByteReader& r) const {
+    if (type != EmfRecord::ExtTextOutA && type != EmfRecord::ExtTextOutW)
+        return false;
+    const uint32_t count = r.U32(44), offString = r.U32(48), options = r.U32(52), offDx = r.U32(72);
+    const bool wide = type == EmfRecord::ExtTextOutW;
+    const qsizetype bytes = qsizetype(count) * (wide ? 2 : 1);
+    if (!r.Has(offString, bytes))
+        return true;
+    // Glyph indices (ETO_GLYPH_INDEX) name glyphs of the writer's font, not characters:
+    // only the background they ask for is drawn.
+    if (options & 0x10) {
+        gdi.Text(PointL(r, 36), QString(), {}, int(options), RectL(r, 56));
+        return true;
+    }
+    QString text;
+    if (wide) {
+        for (uint32_t i = 0; i < count; ++i)
+            text.append(QChar(r.U16(offString + 2 * qsizetype(i))));
+    } else {
+        text = gdi.DecodeText(r.Span(offString, bytes));
+    }
+    std::vector<double> dx;
+    if (offDx > 0 && r.Has(offDx, qsizetype(count) * 4) && text.size() == qsizetype(count))
+        for (uint32_t i = 0; i < count; ++i)
+            dx.push_back(r.I32(offDx + 4 * qsizetype(i)));
+    gdi.Text(PointL(r, 36), text, dx, int(options), RectL(r, 56));
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "metafile/EmfRecord.h"
 #include "metafile/MetafileRenderer.h"
 
 #include <QByteArrayView>
@@ -7,6 +8,7 @@
 #include <QSizeF>
 #include <QTransform>
 
+class ByteReader;
 class GdiContext;
 class RenderBudget;
 
@@ -28,7 +30,14 @@ public:
 private:
     enum class EmfPlusUse { None, Play };
     EmfPlusUse ChooseEmfPlus() const;
-    void PlayRecord(GdiContext& gdi, uint32_t type, QByteArrayView record) const;
+    void PlayRecord(GdiContext& gdi, EmfRecord type, QByteArrayView record) const;
+    // One family of records each; false when the record is not of it.
+    bool PlayState(GdiContext& gdi, EmfRecord type, const ByteReader& r) const;
+    bool PlayObject(GdiContext& gdi, EmfRecord type, const ByteReader& r) const;
+    bool PlayClipOrPath(GdiContext& gdi, EmfRecord type, const ByteReader& r) const;
+    bool PlayDrawing(GdiContext& gdi, EmfRecord type, const ByteReader& r) const;
+    bool PlayBitmap(GdiContext& gdi, EmfRecord type, const ByteReader& r) const;
+    bool PlayText(GdiContext& gdi, EmfRecord type, const ByteReader& r) const;
 
     QByteArrayView bytes_;
     MetafileLimits limits_;

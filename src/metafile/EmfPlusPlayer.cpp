@@ -2,6 +2,7 @@
 
 #include "metafile/ByteReader.h"
 #include "metafile/DrawingCost.h"
+#include "metafile/EmfPlusRecord.h"
 #include "metafile/PictureClip.h"
 #include "metafile/RenderBudget.h"
 
@@ -12,50 +13,44 @@
 namespace {
 
 constexpr uint32_t kEmfPlusSignature = 0x2B464D45; // "EMF+"
-constexpr uint16_t kHeader = 0x4001, kEndOfFile = 0x4002, kComment = 0x4003, kGetDc = 0x4004,
-                   kObject = 0x4008, kClear = 0x4009, kFillRects = 0x400A, kDrawRects = 0x400B,
-                   kFillPolygon = 0x400C, kDrawLines = 0x400D, kFillEllipse = 0x400E,
-                   kDrawEllipse = 0x400F, kFillPath = 0x4014, kDrawPath = 0x4015, kSave = 0x4025,
-                   kRestore = 0x4026, kSetWorldTransform = 0x402A, kResetWorldTransform = 0x402B,
-                   kMultiplyWorldTransform = 0x402C, kTranslateWorldTransform = 0x402D,
-                   kScaleWorldTransform = 0x402E, kRotateWorldTransform = 0x402F,
-                   kSetPageTransform = 0x4030, kResetClip = 0x4031, kSetClipRect = 0x4032;
 constexpr uint16_t kColourFlag = 0x8000, kCompressed = 0x4000, kAppend = 0x2000, kClosed = 0x2000,
                    kRelative = 0x0800, kContinued = 0x8000;
 constexpr size_t kMaxSaved = 1024;
 
 // Settings that change how records look but not what they draw.
-bool IsQuality(uint16_t type) {
-    return type >= 0x401D && type <= 0x4024; // rendering origin ... compositing quality
+bool IsQuality(EmfPlusRecord type) {
+    return type >= EmfPlusRecord::SetRenderingOrigin &&
+           type <= EmfPlusRecord::SetCompositingQuality;
 }
 
-bool Known(uint16_t type) {
+bool Known(EmfPlusRecord type) {
+    using R = EmfPlusRecord;
     switch (type) {
-    case kHeader:
-    case kEndOfFile:
-    case kComment:
-    case kGetDc:
-    case kObject:
-    case kClear:
-    case kFillRects:
-    case kDrawRects:
-    case kFillPolygon:
-    case kDrawLines:
-    case kFillEllipse:
-    case kDrawEllipse:
-    case kFillPath:
-    case kDrawPath:
-    case kSave:
-    case kRestore:
-    case kSetWorldTransform:
-    case kResetWorldTransform:
-    case kMultiplyWorldTransform:
-    case kTranslateWorldTransform:
-    case kScaleWorldTransform:
-    case kRotateWorldTransform:
-    case kSetPageTransform:
-    case kResetClip:
-    case kSetClipRect:
+    case R::Header:
+    case R::EndOfFile:
+    case R::Comment:
+    case R::GetDC:
+    case R::Object:
+    case R::Clear:
+    case R::FillRects:
+    case R::DrawRects:
+    case R::FillPolygon:
+    case R::DrawLines:
+    case R::FillEllipse:
+    case R::DrawEllipse:
+    case R::FillPath:
+    case R::DrawPath:
+    case R::Save:
+    case R::Restore:
+    case R::SetWorldTransform:
+    case R::ResetWorldTransform:
+    case R::MultiplyWorldTransform:
+    case R::TranslateWorldTransform:
+    case R::ScaleWorldTransform:
+    case R::RotateWorldTransform:
+    case R::SetPageTransform:
+    case R::ResetClip:
+    case R::SetClipRect:
         return true;
     default:
         return IsQuality(type);
@@ -142,18 +137,18 @@ bool EmfPlusPlayer::IsEmfPlus(QByteArrayView comment) {
 
 bool EmfPlusPlayer::IsDualHeader(QByteArrayView comment) {
     const ByteReader r(comment);
-    return IsEmfPlus(comment) && r.U16(4) == kHeader && (r.U16(6) & 1);
+    return IsEmfPlus(comment) && EmfPlusRecord(r.U16(4)) == EmfPlusRecord::Header && (r.U16(6) & 1);
 }
 
 bool EmfPlusPlayer::UsesOnlyKnownRecords(QByteArrayView comment) {
     const ByteReader r(comment);
     qsizetype at = 4;
     while (r.Has(at, 12)) {
-        const uint16_t type = r.U16(at);
+        const auto type = EmfPlusRecord(r.U16(at));
         const uint32_t size = r.U32(at + 4);
         if (!Known(type))
             return false;
-        if (type == kObject) {
+        if (type == EmfPlusRecord::Object) {
             // Fonts, images and the like draw text and pictures that are not played here.
             const int kind = (r.U16(at + 2) >> 8) & 0x7F;
             if (kind < 1 || kind > 3)
@@ -172,7 +167,7 @@ bool EmfPlusPlayer::Play(QByteArrayView comment, RenderBudget& budget) {
     while (r.Has(at, 12)) {
         if (!budget.Step())
             return false;
-        const uint16_t type = r.U16(at);
+        const auto type = EmfPlusRecord(r.U16(at));
         const uint16_t flags = r.U16(at + 2);
         const uint32_t size = r.U32(at + 4);
         const uint32_t dataSize = r.U32(at + 8);
@@ -251,8 +246,7 @@ void EmfPlusPlayer::Stroke(const QPainterPath& path, const QPen& pen) {
     painter_.strokePath(path, shown);
 }
 
-void EmfPlusPlayer::ReadObject(uint16_t flags, QByteArrayView data) {
-    const ByteReader r(data);
+void EmfPlusPlayer::ReadObject(uint16_t flags, const ByteReader& r) {
     const uint32_t id = flags & 0xFF;
     const int kind = (flags >> 8) & 0x7F;
     if (id >= objects_.size() || (flags & kContinued))
@@ -348,106 +342,32 @@ void EmfPlusPlayer::ReadObject(uint16_t flags, QByteArrayView data) {
     objects_[id] = std::move(object);
 }
 
-void EmfPlusPlayer::PlayRecord(uint16_t type, uint16_t flags, QByteArrayView data) {
+void EmfPlusPlayer::PlayRecord(EmfPlusRecord type, uint16_t flags, QByteArrayView data) {
     const ByteReader r(data);
-    const bool compressed = flags & kCompressed;
+    if (!PlayState(type, flags, r))
+        PlayDrawing(type, flags, r);
+}
+
+bool EmfPlusPlayer::PlayState(EmfPlusRecord type, uint16_t flags, const ByteReader& r) {
+    using R = EmfPlusRecord;
     switch (type) {
-    case kHeader: {
+    case R::Header: {
         const double x = r.U32(8), y = r.U32(12);
         if (x > 0 && y > 0 && x < 1e6 && y < 1e6)
             dpiX_ = x, dpiY_ = y;
         break;
     }
-    case kGetDc:
+    case R::GetDC:
         gdiDraws_ = true;
         break;
-    case kObject:
-        ReadObject(flags, data);
+    case R::Object:
+        ReadObject(flags, r);
         break;
-    case kClear:
-        painter_.save();
-        painter_.resetTransform();
-        painter_.setCompositionMode(QPainter::CompositionMode_Source);
-        painter_.fillRect(QRect(QPoint(0, 0), picture_), Argb(r.U32(0)));
-        painter_.restore();
-        break;
-    case kFillRects:
-    case kDrawRects: {
-        const bool fill = type == kFillRects;
-        const uint32_t count = r.U32(fill ? 4 : 0);
-        const qsizetype at = fill ? 8 : 4;
-        const qsizetype each = compressed ? 8 : 16;
-        if (!r.Has(at, qsizetype(count) * each))
-            break;
-        QPainterPath path;
-        for (uint32_t i = 0; i < count; ++i) {
-            const QRectF rect = Rect(r, at + qsizetype(i) * each, compressed);
-            if (FiniteRect(rect))
-                path.addRect(rect);
-        }
-        if (fill)
-            Fill(path, BrushFor(flags, r.U32(0)));
-        else if (const QPen* pen = PenFor(flags & 0xFF))
-            Stroke(path, *pen);
-        break;
-    }
-    case kFillPolygon: {
-        if (flags & kRelative)
-            break;
-        const QPolygonF points = Points(r, 8, r.U32(4), compressed);
-        QPainterPath path;
-        path.addPolygon(points);
-        path.closeSubpath();
-        Fill(path, BrushFor(flags, r.U32(0)));
-        break;
-    }
-    case kDrawLines: {
-        const QPen* pen = PenFor(flags & 0xFF);
-        if ((flags & kRelative) || !pen)
-            break;
-        const QPolygonF points = Points(r, 4, r.U32(0), compressed);
-        QPainterPath path;
-        path.addPolygon(points);
-        if (flags & kClosed)
-            path.closeSubpath();
-        Stroke(path, *pen);
-        break;
-    }
-    case kFillEllipse: {
-        const QRectF rect = Rect(r, 4, compressed);
-        if (!FiniteRect(rect) || r.Short())
-            break;
-        QPainterPath path;
-        path.addEllipse(rect);
-        Fill(path, BrushFor(flags, r.U32(0)));
-        break;
-    }
-    case kDrawEllipse: {
-        const QRectF rect = Rect(r, 0, compressed);
-        const QPen* pen = PenFor(flags & 0xFF);
-        if (!FiniteRect(rect) || r.Short() || !pen)
-            break;
-        QPainterPath path;
-        path.addEllipse(rect);
-        Stroke(path, *pen);
-        break;
-    }
-    case kFillPath:
-    case kDrawPath: {
-        const uint32_t id = flags & 0xFF;
-        if (id >= objects_.size() || objects_[id].kind != Object::Kind::Path)
-            break;
-        if (type == kFillPath)
-            Fill(objects_[id].path, BrushFor(flags, r.U32(0)));
-        else if (const QPen* pen = PenFor(r.U32(0)))
-            Stroke(objects_[id].path, *pen);
-        break;
-    }
-    case kSave:
+    case R::Save:
         if (saved_.size() < kMaxSaved)
             saved_.emplace_back(r.U32(0), state_);
         break;
-    case kRestore: {
+    case R::Restore: {
         const uint32_t index = r.U32(0);
         for (size_t i = saved_.size(); i-- > 0;) {
             if (saved_[i].first == index) {
@@ -459,25 +379,25 @@ void EmfPlusPlayer::PlayRecord(uint16_t type, uint16_t flags, QByteArrayView dat
         }
         break;
     }
-    case kSetWorldTransform: {
+    case R::SetWorldTransform: {
         const QTransform t = Matrix(r, 0);
         if (Finite(t) && !r.Short())
             state_.world = t;
         break;
     }
-    case kResetWorldTransform:
+    case R::ResetWorldTransform:
         state_.world = QTransform();
         break;
-    case kMultiplyWorldTransform:
-    case kTranslateWorldTransform:
-    case kScaleWorldTransform:
-    case kRotateWorldTransform: {
+    case R::MultiplyWorldTransform:
+    case R::TranslateWorldTransform:
+    case R::ScaleWorldTransform:
+    case R::RotateWorldTransform: {
         QTransform t;
-        if (type == kMultiplyWorldTransform)
+        if (type == R::MultiplyWorldTransform)
             t = Matrix(r, 0);
-        else if (type == kTranslateWorldTransform)
+        else if (type == R::TranslateWorldTransform)
             t = QTransform::fromTranslate(r.F32(0), r.F32(4));
-        else if (type == kScaleWorldTransform)
+        else if (type == R::ScaleWorldTransform)
             t = QTransform::fromScale(r.F32(0), r.F32(4));
         else if (std::isfinite(r.F32(0)))
             t.rotate(r.F32(0));
@@ -487,7 +407,7 @@ void EmfPlusPlayer::PlayRecord(uint16_t type, uint16_t flags, QByteArrayView dat
         state_.world = (flags & kAppend) ? state_.world * t : t * state_.world;
         break;
     }
-    case kSetPageTransform: {
+    case R::SetPageTransform: {
         const double scale = r.F32(0);
         if (std::isfinite(scale) && scale > 0 && scale < 1e6) {
             pageUnit_ = flags & 0xFF;
@@ -495,11 +415,11 @@ void EmfPlusPlayer::PlayRecord(uint16_t type, uint16_t flags, QByteArrayView dat
         }
         break;
     }
-    case kResetClip:
+    case R::ResetClip:
         state_.clip.reset();
         ApplyClip();
         break;
-    case kSetClipRect: {
+    case R::SetClipRect: {
         const QRectF rect = Rect(r, 0, false);
         if (!FiniteRect(rect) || r.Short())
             break;
@@ -517,6 +437,96 @@ void EmfPlusPlayer::PlayRecord(uint16_t type, uint16_t flags, QByteArrayView dat
         break;
     }
     default:
+        return false;
+    }
+    return true;
+}
+
+bool EmfPlusPlayer::PlayDrawing(EmfPlusRecord type, uint16_t flags, const ByteReader& r) {
+    using R = EmfPlusRecord;
+    const bool compressed = flags & kCompressed;
+    switch (type) {
+    case R::Clear:
+        painter_.save();
+        painter_.resetTransform();
+        painter_.setCompositionMode(QPainter::CompositionMode_Source);
+        painter_.fillRect(QRect(QPoint(0, 0), picture_), Argb(r.U32(0)));
+        painter_.restore();
+        break;
+    case R::FillRects:
+    case R::DrawRects: {
+        const bool fill = type == R::FillRects;
+        const uint32_t count = r.U32(fill ? 4 : 0);
+        const qsizetype at = fill ? 8 : 4;
+        const qsizetype each = compressed ? 8 : 16;
+        if (!r.Has(at, qsizetype(count) * each))
+            break;
+        QPainterPath path;
+        for (uint32_t i = 0; i < count; ++i) {
+            const QRectF rect = Rect(r, at + qsizetype(i) * each, compressed);
+            if (FiniteRect(rect))
+                path.addRect(rect);
+        }
+        if (fill)
+            Fill(path, BrushFor(flags, r.U32(0)));
+        else if (const QPen* pen = PenFor(flags & 0xFF))
+            Stroke(path, *pen);
         break;
     }
+    case R::FillPolygon: {
+        if (flags & kRelative)
+            break;
+        const QPolygonF points = Points(r, 8, r.U32(4), compressed);
+        QPainterPath path;
+        path.addPolygon(points);
+        path.closeSubpath();
+        Fill(path, BrushFor(flags, r.U32(0)));
+        break;
+    }
+    case R::DrawLines: {
+        const QPen* pen = PenFor(flags & 0xFF);
+        if ((flags & kRelative) || !pen)
+            break;
+        const QPolygonF points = Points(r, 4, r.U32(0), compressed);
+        QPainterPath path;
+        path.addPolygon(points);
+        if (flags & kClosed)
+            path.closeSubpath();
+        Stroke(path, *pen);
+        break;
+    }
+    case R::FillEllipse: {
+        const QRectF rect = Rect(r, 4, compressed);
+        if (!FiniteRect(rect) || r.Short())
+            break;
+        QPainterPath path;
+        path.addEllipse(rect);
+        Fill(path, BrushFor(flags, r.U32(0)));
+        break;
+    }
+    case R::DrawEllipse: {
+        const QRectF rect = Rect(r, 0, compressed);
+        const QPen* pen = PenFor(flags & 0xFF);
+        if (!FiniteRect(rect) || r.Short() || !pen)
+            break;
+        QPainterPath path;
+        path.addEllipse(rect);
+        Stroke(path, *pen);
+        break;
+    }
+    case R::FillPath:
+    case R::DrawPath: {
+        const uint32_t id = flags & 0xFF;
+        if (id >= objects_.size() || objects_[id].kind != Object::Kind::Path)
+            break;
+        if (type == R::FillPath)
+            Fill(objects_[id].path, BrushFor(flags, r.U32(0)));
+        else if (const QPen* pen = PenFor(r.U32(0)))
+            Stroke(objects_[id].path, *pen);
+        break;
+    }
+    default:
+        return false;
+    }
+    return true;
 }

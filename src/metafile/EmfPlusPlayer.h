@@ -1,5 +1,7 @@
 #pragma once
 
+#include "metafile/EmfPlusRecord.h"
+
 #include <QBrush>
 #include <QByteArrayView>
 #include <QPainter>
@@ -10,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class ByteReader;
 class RenderBudget;
 
 // Plays the EMF+ records that an enhanced metafile carries in its comment records: the
@@ -45,8 +48,11 @@ private:
         std::optional<QPainterPath> clip;
     };
 
-    void PlayRecord(uint16_t type, uint16_t flags, QByteArrayView data);
-    void ReadObject(uint16_t flags, QByteArrayView data);
+    void PlayRecord(EmfPlusRecord type, uint16_t flags, QByteArrayView data);
+    // One family of records each; false when the record is not of it.
+    bool PlayState(EmfPlusRecord type, uint16_t flags, const ByteReader& r);
+    bool PlayDrawing(EmfPlusRecord type, uint16_t flags, const ByteReader& r);
+    void ReadObject(uint16_t flags, const ByteReader& r);
     QBrush BrushFor(uint16_t flags, uint32_t idOrColor) const;
     const QPen* PenFor(uint32_t id) const;
     void Fill(const QPainterPath& path, const QBrush& brush);

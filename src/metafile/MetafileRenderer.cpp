@@ -65,6 +65,7 @@ MetafileRenderer::Result MetafileRenderer::Render(QByteArrayView bytes, PictureK
         return result;
     image.fill(Qt::transparent);
     bool complete;
+    int records;
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -78,8 +79,10 @@ MetafileRenderer::Result MetafileRenderer::Render(QByteArrayView bytes, PictureK
             GdiContext gdi(painter, size, limits_, decoder_, GdiContext::Mapping::ReferenceDevice);
             complete = emf.Play(gdi, size, budget);
         }
+        records = budget.Records();
     }
     result.image = std::move(image);
     result.outcome = complete ? Outcome::Complete : Outcome::Stopped;
+    result.records = records;
     return result;
 }

@@ -48,6 +48,7 @@ public:
     struct Result {
         QImage image;
         Outcome outcome = Outcome::Failed;
+        int records = 0; // records played, EMF+ ones included
     };
 
     explicit MetafileRenderer(MetafileLimits limits = {}, MetafileTextDecoder decoder = {});

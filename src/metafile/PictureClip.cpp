@@ -37,8 +37,7 @@ void PictureClip::Combine(std::optional<QPainterPath>& clip, const QPainterPath&
     }
 }
 
-void PictureClip::Apply(QPainter& painter, const std::optional<QPainterPath>& clip,
-                        QSize picture) {
+void PictureClip::Apply(QPainter& painter, const std::optional<QPainterPath>& clip, QSize picture) {
     painter.resetTransform();
     if (clip)
         painter.setClipPath(DrawingCost::NearPicture(*clip, QTransform(), picture));

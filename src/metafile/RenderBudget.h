@@ -12,6 +12,7 @@ public:
     // One more record; false once the picture must stop.
     bool Step();
     bool Spent() const { return spent_; }
+    int Records() const { return records_; }
 
 private:
     int maxRecords_;

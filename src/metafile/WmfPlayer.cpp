@@ -4,6 +4,7 @@
 #include "metafile/DibDecoder.h"
 #include "metafile/GdiContext.h"
 #include "metafile/RenderBudget.h"
+#include "metafile/WmfParams.h"
 
 #include <QPolygonF>
 #include <vector>
@@ -17,31 +18,7 @@ QColor ColorRef(uint32_t c) {
     return QColor(int(c & 255), int((c >> 8) & 255), int((c >> 16) & 255));
 }
 
-// Parameters of a record: 16-bit words after its size and function.
-class Params {
-public:
-    explicit Params(QByteArrayView record) : r_(record) {}
-    int16_t S(int word) const { return r_.I16(6 + 2 * qsizetype(word)); }
-    uint16_t U(int word) const { return r_.U16(6 + 2 * qsizetype(word)); }
-    uint32_t U32(int word) const { return r_.U32(6 + 2 * qsizetype(word)); }
-    QPointF Point(int word) const { return QPointF(S(word), S(word + 1)); }   // x, y
-    QPointF PointYX(int word) const { return QPointF(S(word + 1), S(word)); } // y, x
-    // bottom, right, top, left
-    QRectF RectBRTL(int word) const {
-        return QRectF(QPointF(S(word + 3), S(word + 2)), QPointF(S(word + 1), S(word)));
-    }
-    QByteArrayView From(int word) const {
-        const qsizetype at = 6 + 2 * qsizetype(word);
-        return at <= r_.Size() ? r_.Span(at, r_.Size() - at) : QByteArrayView();
-    }
-    int Words() const { return int((r_.Size() - 6) / 2); }
-    const ByteReader& Reader() const { return r_; }
-
-private:
-    ByteReader r_;
-};
-
-QPolygonF Points(const Params& p, int word, int count) {
+QPolygonF Points(const WmfParams& p, int word, int count) {
     QPolygonF points;
     count = std::min(count, (p.Words() - word) / 2);
     points.reserve(std::max(count, 0));
@@ -98,94 +75,174 @@ bool WmfPlayer::Play(GdiContext& gdi, RenderBudget& budget) const {
         const uint16_t function = r.U16(at + 4);
         if (function == 0 || words < 3 || words * 2 > r.Size() - at)
             break;
-        PlayRecord(gdi, function, r.Span(at, qsizetype(words) * 2));
+        PlayRecord(gdi, WmfRecord(function), r.Span(at, qsizetype(words) * 2));
         at += qsizetype(words) * 2;
     }
     return true;
 }
 
-void WmfPlayer::PlayRecord(GdiContext& gdi, uint16_t function, QByteArrayView record) const {
-    const Params p(record);
-    const DibDecoder dibs(limits_.maxBitmapPixels);
+void WmfPlayer::PlayRecord(GdiContext& gdi, WmfRecord function, QByteArrayView record) const {
+    const WmfParams p(record);
+    if (!PlayState(gdi, function, p) && !PlayObject(gdi, function, p) &&
+        !PlayDrawing(gdi, function, p) && !PlayBitmap(gdi, function, p))
+        PlayText(gdi, function, p);
+}
+
+bool WmfPlayer::PlayState(GdiContext& gdi, WmfRecord function, const WmfParams& p) const {
+    using R = WmfRecord;
     switch (function) {
-    case 0x0201:
+    case R::SetBkColor:
         gdi.SetBkColor(ColorRef(p.U32(0)));
         break;
-    case 0x0102:
+    case R::SetBkMode:
         gdi.SetBkMode(p.U(0));
         break;
-    case 0x0103:
+    case R::SetMapMode:
         gdi.SetMapMode(p.U(0));
         break;
-    case 0x0106:
+    case R::SetPolyFillMode:
         gdi.SetPolyFillMode(p.U(0));
         break;
-    case 0x0209:
+    case R::SetTextColor:
         gdi.SetTextColor(ColorRef(p.U32(0)));
         break;
-    case 0x012E:
+    case R::SetTextAlign:
         gdi.SetTextAlign(p.U(0));
         break;
-    case 0x020B:
+    case R::SetWindowOrg:
         gdi.SetWindowOrg(p.PointYX(0));
         break;
-    case 0x020C:
+    case R::SetWindowExt:
         gdi.SetWindowExt(QSizeF(p.S(1), p.S(0)));
         break;
-    case 0x020D:
+    case R::SetViewportOrg:
         gdi.SetViewportOrg(p.PointYX(0));
         break;
-    case 0x020E:
+    case R::SetViewportExt:
         gdi.SetViewportExt(QSizeF(p.S(1), p.S(0)));
         break;
-    case 0x020F:
+    case R::OffsetWindowOrg:
         gdi.OffsetWindowOrg(p.PointYX(0));
         break;
-    case 0x0211:
+    case R::OffsetViewportOrg:
         gdi.OffsetViewportOrg(p.PointYX(0));
         break;
-    case 0x0410:
+    case R::ScaleWindowExt:
         gdi.ScaleWindowExt(p.S(3), p.S(2), p.S(1), p.S(0));
         break;
-    case 0x0412:
+    case R::ScaleViewportExt:
         gdi.ScaleViewportExt(p.S(3), p.S(2), p.S(1), p.S(0));
         break;
-    case 0x001E:
+    case R::SaveDC:
         gdi.SaveDC();
         break;
-    case 0x0127:
+    case R::RestoreDC:
         gdi.RestoreDC(p.S(0));
         break;
-    case 0x0214:
+    case R::MoveTo:
         gdi.MoveTo(p.PointYX(0));
         break;
-    case 0x0213:
+    case R::IntersectClipRect:
+        gdi.IntersectClipRect(p.RectBRTL(0));
+        break;
+    case R::ExcludeClipRect:
+        gdi.ExcludeClipRect(p.RectBRTL(0));
+        break;
+    case R::OffsetClipRgn:
+        gdi.OffsetClip(p.PointYX(0));
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+bool WmfPlayer::PlayObject(GdiContext& gdi, WmfRecord function, const WmfParams& p) const {
+    using R = WmfRecord;
+    switch (function) {
+    case R::CreatePenIndirect: {
+        GdiPen pen;
+        pen.style = p.U(0);
+        pen.width = p.S(1);
+        pen.color = ColorRef(p.U32(3));
+        gdi.CreateObject(pen);
+        break;
+    }
+    case R::CreateBrushIndirect:
+        gdi.CreateObject(LogBrush(p.U(0), p.U32(1), p.U(3)));
+        break;
+    case R::DibCreatePatternBrush: {
+        GdiBrush brush;
+        brush.style = GdiBrush::Pattern;
+        brush.pattern = DibDecoder(limits_.maxBitmapPixels).DecodePacked(p.From(2));
+        gdi.CreateObject(brush);
+        break;
+    }
+    case R::CreateFontIndirect: {
+        GdiFont font;
+        const ByteReader& r = p.Reader();
+        font.height = p.S(0);
+        font.escapement = p.S(2);
+        font.weight = p.S(4);
+        font.italic = r.U8(16);
+        font.underline = r.U8(17);
+        font.strikeOut = r.U8(18);
+        font.charset = r.U8(19);
+        QByteArrayView face = r.Span(24, std::min<qsizetype>(32, r.Size() - 24));
+        const qsizetype end = face.indexOf('\0');
+        if (end >= 0)
+            face = face.first(end);
+        font.face = gdi.DecodeText(face);
+        gdi.CreateObject(font);
+        break;
+    }
+    case R::CreatePalette:
+    case R::CreatePatternBrush:
+    case R::CreateRegion:
+        gdi.CreateObject(GdiPlaceholder{});
+        break;
+    case R::SelectObject:
+        gdi.SelectObject(p.U(0));
+        break;
+    case R::DeleteObject:
+        gdi.DeleteObject(p.U(0));
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+bool WmfPlayer::PlayDrawing(GdiContext& gdi, WmfRecord function, const WmfParams& p) const {
+    using R = WmfRecord;
+    switch (function) {
+    case R::LineTo:
         gdi.LineTo(p.PointYX(0));
         break;
-    case 0x041B:
+    case R::Rectangle:
         gdi.Rectangle(p.RectBRTL(0));
         break;
-    case 0x061C:
+    case R::RoundRect:
         gdi.RoundRect(p.RectBRTL(2), QSizeF(p.S(1), p.S(0)));
         break;
-    case 0x0418:
+    case R::Ellipse:
         gdi.Ellipse(p.RectBRTL(0));
         break;
-    case 0x0817: // META_ARC
-    case 0x081A: // META_PIE
-    case 0x0830: // META_CHORD
+    case R::Arc:
+    case R::Pie:
+    case R::Chord:
         gdi.ArcTo(p.RectBRTL(4), p.PointYX(2), p.PointYX(0),
-                  function == 0x0817   ? GdiContext::ArcKind::Arc
-                  : function == 0x081A ? GdiContext::ArcKind::Pie
+                  function == R::Arc   ? GdiContext::ArcKind::Arc
+                  : function == R::Pie ? GdiContext::ArcKind::Pie
                                        : GdiContext::ArcKind::Chord);
         break;
-    case 0x0324:
+    case R::Polygon:
         gdi.Polygon(Points(p, 1, p.S(0)));
         break;
-    case 0x0325:
+    case R::Polyline:
         gdi.Polyline(Points(p, 1, p.S(0)));
         break;
-    case 0x0538: { // META_POLYPOLYGON
+    case R::PolyPolygon: {
         const int count = p.U(0);
         std::vector<QPolygonF> polygons;
         int word = 1 + count;
@@ -197,29 +254,68 @@ void WmfPlayer::PlayRecord(GdiContext& gdi, uint16_t function, QByteArrayView re
         gdi.PolyPolygon(polygons);
         break;
     }
-    case 0x041F: // META_SETPIXEL
+    case R::SetPixel:
         gdi.FillRect(QRectF(p.PointYX(2), QSizeF(1, 1)), ColorRef(p.U32(0)));
         break;
-    case 0x0416:
-        gdi.IntersectClipRect(p.RectBRTL(0));
-        break;
-    case 0x0415:
-        gdi.ExcludeClipRect(p.RectBRTL(0));
-        break;
-    case 0x0220:
-        gdi.OffsetClip(p.PointYX(0));
-        break;
-    case 0x061D: // META_PATBLT
+    case R::PatBlt:
         gdi.PatBlt(QRectF(p.PointYX(4), QSizeF(p.S(3), p.S(2))), p.U32(0));
         break;
-    case 0x0521: { // META_TEXTOUT
+    default:
+        return false;
+    }
+    return true;
+}
+
+bool WmfPlayer::PlayBitmap(GdiContext& gdi, WmfRecord function, const WmfParams& p) const {
+    using R = WmfRecord;
+    const DibDecoder dibs(limits_.maxBitmapPixels);
+    switch (function) {
+    case R::StretchDib: {
+        const QImage image = dibs.DecodePacked(p.From(11));
+        const QRectF source(p.S(6), p.S(5), p.S(4), p.S(3));
+        // The source rectangle counts its rows from the bitmap's bottom.
+        const QRectF flipped(source.x(), image.height() - source.y() - source.height(),
+                             source.width(), source.height());
+        gdi.DrawBitmap(QRectF(p.PointYX(9), QSizeF(p.S(8), p.S(7))), image, flipped, p.U32(0));
+        break;
+    }
+    case R::DibStretchBlt: {
+        if (p.Words() == 11) { // no bitmap: a pattern fill
+            gdi.PatBlt(QRectF(p.PointYX(9), QSizeF(p.S(8), p.S(7))), p.U32(0));
+            break;
+        }
+        const QImage image = dibs.DecodePacked(p.From(10));
+        gdi.DrawBitmap(QRectF(p.PointYX(8), QSizeF(p.S(7), p.S(6))), image,
+                       QRectF(p.S(5), p.S(4), p.S(3), p.S(2)), p.U32(0));
+        break;
+    }
+    case R::DibBitBlt: {
+        if (p.Words() == 9) {
+            gdi.PatBlt(QRectF(p.PointYX(7), QSizeF(p.S(6), p.S(5))), p.U32(0));
+            break;
+        }
+        const QImage image = dibs.DecodePacked(p.From(8));
+        const QSizeF size(p.S(5), p.S(4));
+        gdi.DrawBitmap(QRectF(p.PointYX(6), size), image, QRectF(QPointF(p.S(3), p.S(2)), size),
+                       p.U32(0));
+        break;
+    }
+    default:
+        return false;
+    }
+    return true;
+}
+
+bool WmfPlayer::PlayText(GdiContext& gdi, WmfRecord function, const WmfParams& p) const {
+    switch (function) {
+    case WmfRecord::TextOut: {
         const int count = std::max<int>(p.S(0), 0);
         const int words = (count + 1) / 2;
         const QByteArrayView text = p.Reader().Span(8, count);
         gdi.Text(p.PointYX(1 + words), gdi.DecodeText(text), {}, 0, {});
         break;
     }
-    case 0x0A32: { // META_EXTTEXTOUT
+    case WmfRecord::ExtTextOut: {
         const int count = std::max<int>(p.S(2), 0);
         const int options = p.U(3);
         int word = 4;
@@ -242,84 +338,8 @@ void WmfPlayer::PlayRecord(GdiContext& gdi, uint16_t function, QByteArrayView re
         gdi.Text(p.PointYX(0), decoded, dx, options, rect);
         break;
     }
-    case 0x02FA: { // META_CREATEPENINDIRECT
-        GdiPen pen;
-        pen.style = p.U(0);
-        pen.width = p.S(1);
-        pen.color = ColorRef(p.U32(3));
-        gdi.CreateObject(pen);
-        break;
-    }
-    case 0x02FC: // META_CREATEBRUSHINDIRECT
-        gdi.CreateObject(LogBrush(p.U(0), p.U32(1), p.U(3)));
-        break;
-    case 0x0142: { // META_DIBCREATEPATTERNBRUSH
-        GdiBrush brush;
-        brush.style = GdiBrush::Pattern;
-        brush.pattern = dibs.DecodePacked(p.From(2));
-        gdi.CreateObject(brush);
-        break;
-    }
-    case 0x02FB: { // META_CREATEFONTINDIRECT
-        GdiFont font;
-        const ByteReader& r = p.Reader();
-        font.height = p.S(0);
-        font.escapement = p.S(2);
-        font.weight = p.S(4);
-        font.italic = r.U8(16);
-        font.underline = r.U8(17);
-        font.strikeOut = r.U8(18);
-        font.charset = r.U8(19);
-        QByteArrayView face = r.Span(24, std::min<qsizetype>(32, r.Size() - 24));
-        const qsizetype end = face.indexOf('\0');
-        if (end >= 0)
-            face = face.first(end);
-        font.face = gdi.DecodeText(face);
-        gdi.CreateObject(font);
-        break;
-    }
-    case 0x00F7: // META_CREATEPALETTE
-    case 0x01F9: // META_CREATEPATTERNBRUSH
-    case 0x06FF: // META_CREATEREGION
-        gdi.CreateObject(GdiPlaceholder{});
-        break;
-    case 0x012D:
-        gdi.SelectObject(p.U(0));
-        break;
-    case 0x01F0:
-        gdi.DeleteObject(p.U(0));
-        break;
-    case 0x0F43: { // META_STRETCHDIB
-        const QImage image = dibs.DecodePacked(p.From(11));
-        const QRectF source(p.S(6), p.S(5), p.S(4), p.S(3));
-        // The source rectangle counts its rows from the bitmap's bottom.
-        const QRectF flipped(source.x(), image.height() - source.y() - source.height(),
-                             source.width(), source.height());
-        gdi.DrawBitmap(QRectF(p.PointYX(9), QSizeF(p.S(8), p.S(7))), image, flipped, p.U32(0));
-        break;
-    }
-    case 0x0B41: {             // META_DIBSTRETCHBLT
-        if (p.Words() == 11) { // no bitmap: a pattern fill
-            gdi.PatBlt(QRectF(p.PointYX(9), QSizeF(p.S(8), p.S(7))), p.U32(0));
-            break;
-        }
-        const QImage image = dibs.DecodePacked(p.From(10));
-        gdi.DrawBitmap(QRectF(p.PointYX(8), QSizeF(p.S(7), p.S(6))), image,
-                       QRectF(p.S(5), p.S(4), p.S(3), p.S(2)), p.U32(0));
-        break;
-    }
-    case 0x0940: { // META_DIBBITBLT
-        if (p.Words() == 9) {
-            gdi.PatBlt(QRectF(p.PointYX(7), QSizeF(p.S(6), p.S(5))), p.U32(0));
-            break;
-        }
-        const QImage image = dibs.DecodePacked(p.From(8));
-        const QSizeF size(p.S(5), p.S(4));
-        gdi.DrawBitmap(QRectF(p.PointYX(6), size), image, QRectF(QPointF(p.S(3), p.S(2)), size),
-                       p.U32(0));
-        break;
-    }
     default:
-        break; // palettes, escapes, raster modes and the like change nothing shown here
+        return false; // palettes, escapes, raster modes and the like change nothing shown here
     }
+    return true;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "metafile/MetafileRenderer.h"
+#include "metafile/WmfRecord.h"
 
 #include <QByteArrayView>
 #include <QRectF>
 
 class GdiContext;
+class WmfParams;
 class RenderBudget;
 
 // Plays the records of a Windows metafile (with or without the placeable header) onto a
@@ -24,7 +26,13 @@ public:
     bool Play(GdiContext& gdi, RenderBudget& budget) const;
 
 private:
-    void PlayRecord(GdiContext& gdi, uint16_t function, QByteArrayView record) const;
+    void PlayRecord(GdiContext& gdi, WmfRecord function, QByteArrayView record) const;
+    // One family of records each; false when the record is not of it.
+    bool PlayState(GdiContext& gdi, WmfRecord function, const WmfParams& p) const;
+    bool PlayObject(GdiContext& gdi, WmfRecord function, const WmfParams& p) const;
+    bool PlayDrawing(GdiContext& gdi, WmfRecord function, const WmfParams& p) const;
+    bool PlayBitmap(GdiContext& gdi, WmfRecord function, const WmfParams& p) const;
+    bool PlayText(GdiContext& gdi, WmfRecord function, const WmfParams& p) const;
 
     QByteArrayView bytes_;
     MetafileLimits limits_;

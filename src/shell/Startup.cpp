@@ -26,6 +26,15 @@ ShowRequest ParseShowRequest(const QByteArray& value) {
     return ShowRequest::Normal;
 }
 
+void StartReadingAhead() {
+    InitProgramFolder();
+    // What the windows will need from the disk is read on worker threads while Qt starts:
+    // the About box's picture (its failures still come up in the About box's creation
+    // handler) and the font configuration.
+    PicturePrefetch::StartForAboutBox();
+    StartReadingFontConfiguration();
+}
+
 int RunProgram(ShowRequest request) {
     InstallFontSubstitutions();
     Application::SetTitle(ApplicationTitleFromPath(ExecutablePath().Text()));
@@ -99,12 +108,7 @@ int ProgramMain(int argc, char** argv) {
     ::setenv("QT_NO_GLIB", "1", 1);
     const ShowRequest request = ParseShowRequest(qgetenv("LABDESK_SHOW"));
 
-    // What the windows will need from the disk is read on worker threads while Qt starts:
-    // the About box's picture (its failures still come up in the About box's creation
-    // handler) and the font configuration.
-    InitProgramFolder();
-    PicturePrefetch::StartForAboutBox();
-    StartReadingFontConfiguration();
+    StartReadingAhead();
 
     qInstallMessageHandler(MessageHandler);
     // The windows' WM_CLASS is "labdesk" whatever the executable is called, so that the

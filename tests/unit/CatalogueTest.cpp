@@ -1,11 +1,13 @@
 #include "course/Catalogue.h"
 #include "base/Exception.h"
 #include "base/FileIO.h"
+#include "course/Lab.h"
 #include "course/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <array>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -220,4 +222,42 @@ TEST_F(DocumentPathTest, AWindows1251FolderNameIsKeptAsBytes) {
         EXPECT_EQ(e.Message(),
                   "Cannot open file " + dir.path() + QString::fromUtf8("/Курс/lab.tsk"));
     }
+}
+
+// A lab's record holds what DocumentPath finds for each kind, from the folders matched
+// once: each document on its own is exact, matched without regard to case, or as formed.
+TEST_F(DocumentPathTest, ALabRecordHoldsTheTitleAndThePathsDocumentPathFinds) {
+    Touch("Labs/Lab1.THR");
+    Touch("Labs/lab1.qst");
+    Touch("top.thr");
+    Touch("TOP.TSK");
+    Catalogue c;
+    c.LoadBytes("\xCB\xE0\xE1 1=labs\\lab1\r\n"
+                "Top=top\r\n"
+                "top=ignored\r\n"
+                "Nowhere=none\\x\r\n"
+                "no equals\r\n"
+                "Trailing=Labs\\\r\n");
+    const std::vector<std::pair<int, std::array<QString, 3>>> expected = {
+        {0, {"Labs/Lab1.THR", "labs/lab1.tsk", "Labs/lab1.qst"}},
+        {1, {"top.thr", "TOP.TSK", "top.qst"}},
+        {2, {"top.thr", "TOP.TSK", "top.qst"}},
+        {3, {"none/x.thr", "none/x.tsk", "none/x.qst"}},
+        {4, {".thr", ".tsk", ".qst"}},
+        {5, {"Labs/.thr", "Labs/.tsk", "Labs/.qst"}},
+    };
+    const DocumentKind kinds[] = {DocumentKind::Theory, DocumentKind::Tasks,
+                                  DocumentKind::Questions};
+    for (const auto& [line, paths] : expected) {
+        SCOPED_TRACE(line);
+        const Lab lab = Lab::Find(c, line);
+        EXPECT_EQ(lab.Index(), line);
+        for (size_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(lab.Path(kinds[k]), Folder() + paths[k]) << k;
+            EXPECT_EQ(lab.Path(kinds[k]), DocumentPath(c, line, kinds[k])) << k;
+        }
+    }
+    EXPECT_EQ(Lab::Find(c, 0).Title(), QString::fromUtf8("Лаб 1"));
+    EXPECT_EQ(Lab::Find(c, 2).Title(), "top") << "its own line's title";
+    EXPECT_EQ(Lab::Find(c, 4).Title(), QString());
 }

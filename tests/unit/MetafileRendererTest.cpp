@@ -260,23 +260,39 @@ TEST(DeviceBitmaps, MonochromeRowsFromTheTop) {
 }
 
 // Every prefix of every fixture, and each with its record sizes and counts made hostile,
-// renders or is refused: nothing reads past the bytes or runs away.
+// renders at the size asked or is refused: nothing reads past the bytes or runs away. Every
+// record takes at least 6 bytes (a WMF record's size and function; EMF and EMF+ records are
+// larger), so a player that counts more records than that has looped.
 TEST(HostileInput, CutAndCorruptedFixturesStayInBounds) {
     const MetafileRenderer renderer;
+    const QSize size(64, 32);
+    int drawn = 0;
+    const auto check = [&](const QByteArray& bytes, PictureKind kind, const char* what) {
+        const auto result = renderer.Render(bytes, kind, size);
+        if (result.outcome == MetafileRenderer::Outcome::Failed) {
+            EXPECT_TRUE(result.image.isNull()) << what;
+            return;
+        }
+        ++drawn;
+        EXPECT_EQ(result.image.size(), size) << what;
+        EXPECT_LE(result.records, bytes.size() / 6 + 1) << what;
+        EXPECT_EQ(result.outcome, MetafileRenderer::Outcome::Complete) << what;
+    };
     for (const char* name : {"shapes.wmf", "placeable.wmf", "shapes.emf", "plus.emf"}) {
         const QByteArray whole = Fixture(name);
         const PictureKind kind =
             QByteArray(name).endsWith(".wmf") ? PictureKind::Wmf : PictureKind::Emf;
         for (qsizetype n = 0; n < whole.size(); ++n)
-            renderer.Render(whole.left(n), kind, {64, 32});
+            check(whole.left(n), kind, name);
         for (qsizetype at = 0; at + 4 <= whole.size(); at += 2) {
             for (uint32_t v : {0xFFFFFFFFu, 0x80000000u, 0x7FFFFFFFu, 0x00010000u}) {
                 QByteArray bad = whole;
                 qToLittleEndian(v, bad.data() + at);
-                renderer.Render(bad, kind, {64, 32});
+                check(bad, kind, name);
             }
         }
     }
+    EXPECT_GT(drawn, 100); // most of the damaged copies still play
 }
 
 // A shape reaching far past the picture is filled, and a clip set, as its part near the

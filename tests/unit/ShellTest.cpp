@@ -1,7 +1,7 @@
 #include "base/Exception.h"
 #include "base/FileIO.h"
-#include "course/ProgramFolder.h"
 #include "course/FailureText.h"
+#include "course/ProgramFolder.h"
 #include "main_window/MainLayout.h"
 #include "shell/Startup.h"
 #include "toolkit/Font.h"
@@ -9,10 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 TEST(ApplicationTitle, FromTheExecutableName) {
@@ -171,14 +173,45 @@ TEST_F(FileIOTest, RefusesWhatIsNotARegularFileWithoutBlocking) {
         ExpectOpenFailure(Path("unreadable"));
 }
 
-TEST_F(FileIOTest, AFileLockedByAnotherHolderIsRefused) {
+// Readers share a file; only a holder of an exclusive lock (a writer) keeps it out.
+TEST_F(FileIOTest, AnExclusiveLockOfAnotherHolderRefusesTheFileAndASharedOneDoesNot) {
     Write("locked", "x");
-    const int fd = ::open(Path("locked").toUtf8().constData(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-    ExpectOpenFailure(Path("locked"));
-    ::close(fd);
-    EXPECT_EQ(ReadWholeFile(Path("locked")), "x");
+    const std::pair<int, bool> holders[] = {{LOCK_EX, false}, {LOCK_SH, true}};
+    for (const auto& [lock, readable] : holders) {
+        SCOPED_TRACE(lock == LOCK_EX ? "exclusive" : "shared");
+        const int fd = ::open(Path("locked").toUtf8().constData(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, lock), 0);
+        if (readable)
+            EXPECT_EQ(ReadWholeFile(Path("locked")), "x");
+        else
+            ExpectOpenFailure(Path("locked"));
+        ::close(fd);
+        EXPECT_EQ(ReadWholeFile(Path("locked")), "x") << "once the holder let go";
+    }
+}
+
+// Copies of the program started at once from one folder read the same files at the same
+// moment; none of them may be refused.
+TEST_F(FileIOTest, ReadersAtTheSameTimeAllGetTheFile) {
+    const QByteArray bytes(4 << 20, 'p');
+    Write("Resource.dat", bytes);
+    std::atomic<int> refused{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 8; ++t)
+        readers.emplace_back([&] {
+            for (int i = 0; i < 20; ++i) {
+                try {
+                    if (ReadWholeFile(Path("Resource.dat")) != bytes)
+                        ++refused;
+                } catch (const Exception&) {
+                    ++refused;
+                }
+            }
+        });
+    for (std::thread& t : readers)
+        t.join();
+    EXPECT_EQ(refused.load(), 0);
 }
 
 TEST_F(FileIOTest, ExistenceTest) {

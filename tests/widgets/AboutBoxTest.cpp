@@ -86,7 +86,9 @@ protected:
     QImage GrabClient() { return about->Client()->grab().toImage(); }
 };
 
-TEST_F(AboutBoxTest, AsLaidOut) {
+// What the dialog shows and what can be reached in it; where each control lies is the
+// design's, which the toolkit's design tests prove applied.
+TEST_F(AboutBoxTest, ShowsTheCreditsAndTheCoursePicture) {
     Write("Resource.dat", [] {
         QFile f(QStringLiteral(LABDESK_COURSE_SOURCE "/Resource.dat"));
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
@@ -102,71 +104,40 @@ TEST_F(AboutBoxTest, AsLaidOut) {
     EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(about->minimumSize(), about->maximumSize()) << "not resizable";
 
-    EXPECT_EQ(about->Panel1->parentWidget(), about->Client());
-    EXPECT_EQ(about->Panel1->geometry(), QRect(0, 0, 338, 403));
-    EXPECT_EQ(about->Panel1->BevelOuter(), TPanel::Bevel::Lowered);
-    EXPECT_EQ(about->Panel1->BevelInner(), TPanel::Bevel::Raised);
-    EXPECT_EQ(about->Panel1->focusPolicy(), Qt::NoFocus);
-
     // The course's picture is 333 x 399, the size the control had before it came.
     TJPEGImage* image = about->JPEGImage1;
-    EXPECT_EQ(image->parentWidget(), about->Panel1);
     EXPECT_EQ(image->Picture().size(), QSize(333, 399));
     EXPECT_EQ(image->geometry(), QRect(3, 2, 333, 399));
-    EXPECT_TRUE(image->IsAutoSized());
-    EXPECT_TRUE(image->IsStretched());
     EXPECT_EQ(image->FileName(), Path("Resource.dat"));
 
-    struct LabelRow {
-        TLabel* label;
-        QPoint at;
-        const char* text;
-        QColor colour;
+    const QRect visible = about->Client()->rect();
+    const std::pair<TLabel*, const char*> labels[] = {
+        {about->Label1, "Авторы:"},
+        {about->Label2, "Первый автор"},
+        {about->Label3, "Второй автор"},
+        {about->Label4, "Номер группы"},
     };
-    const LabelRow labels[] = {
-        {about->Label1, {201, 69}, "Авторы:", QColor(255, 0, 0)},
-        {about->Label2, {184, 88}, "Первый автор", QColor(0, 0, 128)},
-        {about->Label3, {184, 104}, "Второй автор", QColor(0, 0, 128)},
-        {about->Label4, {217, 121}, "Номер группы", QColor(0, 0, 128)},
-    };
-    for (const LabelRow& r : labels) {
-        SCOPED_TRACE(r.text);
-        EXPECT_EQ(r.label->parentWidget(), about->Panel1);
-        EXPECT_EQ(r.label->Caption(), U8(r.text));
-        EXPECT_EQ(r.label->pos(), r.at);
-        const QFont f = r.label->font();
-        EXPECT_EQ(f.pixelSize(), 16);
-        EXPECT_TRUE(f.bold() && f.italic());
-        EXPECT_EQ(f.family(), "MS Sans Serif");
-        EXPECT_EQ(r.label->palette().color(QPalette::WindowText), r.colour);
-        // Sized to the text, and the text fits inside the panel's visible part.
-        const int textWidth = qCeil(QFontMetricsF(f).horizontalAdvance(U8(r.text)));
-        EXPECT_NEAR(r.label->width(), textWidth, 1);
-        EXPECT_LE(r.label->geometry().right(), 335);
+    for (const auto& [label, text] : labels) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(label->Caption(), U8(text));
+        // Sized to the text, the whole of which shows inside the panel's visible part.
+        const int textWidth = qCeil(QFontMetricsF(label->font()).horizontalAdvance(U8(text)));
+        EXPECT_NEAR(label->width(), textWidth, 1);
+        EXPECT_LE(label->geometry().right(), 335);
+        EXPECT_FALSE(label->geometry().intersects(about->Memo1->geometry()))
+            << "not hidden under the memo";
     }
 
     TMemo* memo = about->Memo1;
-    EXPECT_EQ(memo->parentWidget(), about->Panel1);
-    EXPECT_EQ(memo->geometry(), QRect(165, 4, 165, 64));
     EXPECT_EQ(memo->Lines(), (QStringList{U8("  Курс лабораторных "), U8("работ по дисциплине"),
                                           U8("\"Тарвенол\"")}));
     EXPECT_TRUE(memo->isReadOnly());
-    EXPECT_EQ(memo->frameShape(), QFrame::NoFrame);
-    EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(memo->palette().color(QPalette::Base), QColor(255, 255, 255));
-    EXPECT_EQ(memo->palette().color(QPalette::Text), QColor(0, 128, 128));
-    EXPECT_EQ(memo->font().pixelSize(), 13);
-    EXPECT_TRUE(memo->font().bold() && memo->font().italic());
 
     TButton* ok = about->OKButton;
-    EXPECT_EQ(ok->parentWidget(), about->Client());
-    EXPECT_EQ(ok->geometry(), QRect(127, 404, 75, 25));
+    EXPECT_TRUE(visible.contains(ok->geometry())) << "the button can be reached";
     EXPECT_EQ(ok->text(), "OK");
     EXPECT_TRUE(ok->IsDefault());
     EXPECT_EQ(ok->ModalResult(), mrOk);
-    EXPECT_EQ(ok->font().pixelSize(), 11) << "the window's font";
 }
 
 // What the grab shows: the picture, the memo's white box over it, and the picture between
@@ -209,73 +180,85 @@ TEST_F(AboutBoxTest, MemoAndLabelsOverThePicture) {
     }
 }
 
-TEST_F(AboutBoxTest, SmallPictureLeavesThePanelFaceAndLargeOneIsCut) {
+TEST_F(AboutBoxTest, ASmallPictureLeavesThePanelFace) {
     CreateWith(FlatPicture(200, 150));
     ASSERT_TRUE(failures.isEmpty());
     EXPECT_EQ(about->JPEGImage1->geometry(), QRect(3, 2, 200, 150));
     about->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
-    QImage shot = GrabClient();
+    const QImage shot = GrabClient();
     const QColor face = about->Panel1->palette().color(QPalette::Button);
     EXPECT_LT(Distance(shot.pixelColor(100, 100), kPictureColour), 12);
     EXPECT_EQ(shot.pixelColor(100, 300), face);
     EXPECT_EQ(shot.pixelColor(250, 200), face);
-    EXPECT_EQ(about->Memo1->geometry(), QRect(165, 4, 165, 64));
-    EXPECT_EQ(about->Label1->pos(), QPoint(201, 69));
-    about->hide();
+    EXPECT_EQ(about->Memo1->geometry(), QRect(165, 4, 165, 64)) << "the memo keeps its place";
+    EXPECT_EQ(about->Label1->pos(), QPoint(201, 69)) << "and so do the labels";
+}
 
-    TearDown();
-    SetUp();
+TEST_F(AboutBoxTest, ALargePictureIsCutAtThePanelsEdges) {
     CreateWith(FlatPicture(500, 600));
+    ASSERT_TRUE(failures.isEmpty());
     EXPECT_EQ(about->JPEGImage1->geometry(), QRect(3, 2, 500, 600));
     about->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
-    shot = GrabClient();
+    const QImage shot = GrabClient();
     EXPECT_LT(Distance(shot.pixelColor(330, 390), kPictureColour), 12) << "up to the cut";
     // Below the panel the dialog's own face shows, not the picture.
     EXPECT_GT(Distance(shot.pixelColor(20, 420), kPictureColour), 60);
-    EXPECT_EQ(about->OKButton->geometry(), QRect(127, 404, 75, 25));
+    EXPECT_EQ(about->OKButton->geometry(), QRect(127, 404, 75, 25)) << "the button keeps its place";
 }
 
-TEST_F(AboutBoxTest, PictureFailuresAreReportedAtCreationAndLeaveNoPicture) {
-    QByteArray truncated = FlatPicture(120, 90);
-    truncated.chop(truncated.size() / 2);
-    struct Case {
-        const char* name;
-        std::function<void()> prepare;
-        QStringList expected; // with the folder's path in place of %1
-    } cases[] = {
-        {"missing", [] {}, {"Cannot open file %1Resource.dat"}},
-        {"a folder",
-         [this] { QDir(dir.path()).mkdir("Resource.dat"); },
-         {"Cannot open file %1Resource.dat"}},
-        {"a bitmap",
-         [this] { Write("Resource.dat", "BM\x36\x04\0\0\0\0"); },
-         {"Not a JPEG file: starts with $42 $4D"}},
-        {"bytes 0 and 10",
-         [this] { Write("Resource.dat", QByteArray("\0\n\0\0", 4)); },
-         {"Not a JPEG file: starts with $ 0 $ A"}},
-        {"cut short", [&] { Write("Resource.dat", truncated); }, {"Premature end of JPEG file"}},
-        {"empty", [this] { Write("Resource.dat", {}); }, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QFile::remove(Path("Resource.dat"));
-        c.prepare();
-        CreateWindows();
-        QStringList expected;
-        for (const QString& e : c.expected)
-            expected << QString(e).replace("%1", dir.path() + "/");
-        EXPECT_EQ(failures, expected);
-        ASSERT_NE(about, nullptr) << "creation went on";
-        EXPECT_TRUE(about->JPEGImage1->Picture().isNull());
-        EXPECT_EQ(about->JPEGImage1->geometry(), QRect(3, 2, 333, 399));
-        EXPECT_EQ(about->Memo1->Lines().size(), 3);
-        QDir().rmdir(Path("Resource.dat"));
-        TearDown();
-        SetUp();
-    }
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
 }
+
+struct PictureFailureCase {
+    const char* name;
+    // Puts what stands in place of the picture at its path; nothing when it is missing.
+    std::function<void(const QString& path)> prepare;
+    const char* expected; // with the folder's path in place of %1; null: no failure
+};
+
+class AboutBoxPictureFailure : public AboutBoxTest,
+                               public ::testing::WithParamInterface<PictureFailureCase> {};
+
+TEST_P(AboutBoxPictureFailure, IsReportedAtCreationAndLeavesNoPicture) {
+    const PictureFailureCase& c = GetParam();
+    QFile::remove(Path("Resource.dat"));
+    c.prepare(Path("Resource.dat"));
+    CreateWindows();
+    const QStringList expected =
+        c.expected ? QStringList{QString(c.expected).replace("%1", dir.path() + "/")}
+                   : QStringList{};
+    EXPECT_EQ(failures, expected);
+    ASSERT_NE(about, nullptr) << "creation went on";
+    EXPECT_TRUE(about->JPEGImage1->Picture().isNull());
+    EXPECT_EQ(about->JPEGImage1->geometry(), QRect(3, 2, 333, 399));
+    EXPECT_EQ(about->Memo1->Lines().size(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AboutBoxPictureFailure,
+    ::testing::Values(
+        PictureFailureCase{"missing", [](const QString&) {}, "Cannot open file %1Resource.dat"},
+        PictureFailureCase{"folder", [](const QString& p) { QDir().mkdir(p); },
+                           "Cannot open file %1Resource.dat"},
+        PictureFailureCase{"bitmap", [](const QString& p) { WriteBytes(p, "BM\x36\x04\0\0\0\0"); },
+                           "Not a JPEG file: starts with $42 $4D"},
+        PictureFailureCase{"bytes0and10",
+                           [](const QString& p) { WriteBytes(p, QByteArray("\0\n\0\0", 4)); },
+                           "Not a JPEG file: starts with $ 0 $ A"},
+        PictureFailureCase{"cutShort",
+                           [](const QString& p) {
+                               QByteArray truncated = FlatPicture(120, 90);
+                               truncated.chop(truncated.size() / 2);
+                               WriteBytes(p, truncated);
+                           },
+                           "Premature end of JPEG file"},
+        PictureFailureCase{"empty", [](const QString& p) { WriteBytes(p, {}); }, nullptr}),
+    [](const ::testing::TestParamInfo<PictureFailureCase>& info) { return info.param.name; });
 
 TEST_F(AboutBoxTest, CatalogueFailureComesFirstThenThePicture) {
     QFile::remove(Path("Descript.map"));
@@ -321,39 +304,44 @@ TEST_F(AboutBoxTest, MenuItemShowsItModallyOverTheMainWindow) {
     EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == main; }));
 }
 
-TEST_F(AboutBoxTest, KeysAndClosing) {
-    struct Case {
-        const char* name;
-        std::vector<Qt::Key> keys; // after the last one the dialog must be closed
-        int result;
-    } cases[] = {
-        {"Tab then Enter",
-         {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Escape,
-          Qt::Key_Return},
-         mrOk},
-        {"Space on OK", {Qt::Key_Tab, Qt::Key_Space}, mrOk},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        CreateWith(FlatPicture(40, 30));
-        const int result = ShowModal([&] {
-            EXPECT_TRUE(about->Memo1->hasFocus());
-            for (size_t i = 0; i < c.keys.size(); ++i) {
-                Press(c.keys[i]);
-                if (i + 1 < c.keys.size()) {
-                    EXPECT_EQ(about->ModalResult(), mrNone) << "still open after key " << i;
-                }
-            }
-            EXPECT_NE(about->ModalResult(), mrNone) << "closed by the last key";
-        });
-        EXPECT_EQ(result, c.result);
-        EXPECT_FALSE(about->isVisible());
-    }
+struct KeysCase {
+    const char* name;
+    std::vector<Qt::Key> keys; // after the last one the dialog must be closed
+    int result;
+};
 
-    // The close box gives Cancel.
+class AboutBoxKeys : public AboutBoxTest, public ::testing::WithParamInterface<KeysCase> {};
+
+TEST_P(AboutBoxKeys, OnlyTheLastKeyClosesTheDialog) {
+    const KeysCase& c = GetParam();
+    CreateWith(FlatPicture(40, 30));
+    const int result = ShowModal([&] {
+        EXPECT_TRUE(about->Memo1->hasFocus());
+        for (size_t i = 0; i < c.keys.size(); ++i) {
+            Press(c.keys[i]);
+            if (i + 1 < c.keys.size()) {
+                EXPECT_EQ(about->ModalResult(), mrNone) << "still open after key " << i;
+            }
+        }
+        EXPECT_NE(about->ModalResult(), mrNone) << "closed by the last key";
+    });
+    EXPECT_EQ(result, c.result);
+    EXPECT_FALSE(about->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AboutBoxKeys,
+    ::testing::Values(KeysCase{"TabThenEnter",
+                               {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Tab,
+                                Qt::Key_Escape, Qt::Key_Return},
+                               mrOk},
+                      KeysCase{"SpaceOnOK", {Qt::Key_Tab, Qt::Key_Space}, mrOk}),
+    [](const ::testing::TestParamInfo<KeysCase>& info) { return info.param.name; });
+
+TEST_F(AboutBoxTest, TheCloseBoxGivesCancel) {
+    CreateWith(FlatPicture(40, 30));
     EXPECT_EQ(ShowModal([this] { about->close(); }), mrCancel);
+    EXPECT_FALSE(about->isVisible());
 }
 
 TEST_F(AboutBoxTest, FirstFocusInTheMemoAndLaterTheLastFocusedControl) {

@@ -47,6 +47,7 @@ TEST(AboutStartup, BothFailuresBeforeTheMainWindowThenTheRunGoesOn) {
     });
     poll.start();
 
+    StartReadingAhead();
     EXPECT_EQ(RunProgram(ShowRequest::Normal), 0);
     EXPECT_EQ(seen, (QStringList{"Cannot open file " + dir.filePath("Descript.map") + ".",
                                  "Cannot open file " + dir.filePath("Resource.dat") + ".",

@@ -289,24 +289,19 @@ public:
     void MakeFolder(const char* name) { QDir(dir.path()).mkdir(name); }
 };
 
-TEST_F(MainWindowFailures, UnreadableCatalogueGivesOneFailureAndAnEmptyList) {
-    struct Case {
-        const char* name;
-        std::function<void(MainWindowFailures&)> prepare;
-    } cases[] = {
-        {"missing", [](MainWindowFailures&) {}},
-        {"a folder", [](MainWindowFailures& t) { t.MakeFolder("Descript.map"); }},
-    };
-    for (const Case& c : cases) {
-        failures.clear();
-        c.prepare(*this);
-        CreateWindows();
-        EXPECT_EQ(failures, QStringList{"Cannot open file " + Path("Descript.map")}) << c.name;
-        EXPECT_EQ(main->ListBox1->Items().Count(), 0);
-        TearDown();
-        SetUp();
-    }
+class UnreadableCatalogue : public CourseFixture,
+                            public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnreadableCatalogue, GivesOneFailureAndAnEmptyList) {
+    if (GetParam() == std::string("folder"))
+        QDir(dir.path()).mkdir("Descript.map");
+    CreateWindows();
+    EXPECT_EQ(failures, QStringList{"Cannot open file " + Path("Descript.map")});
+    EXPECT_EQ(main->ListBox1->Items().Count(), 0);
+    EXPECT_EQ(Enabled(*main), (std::vector<bool>{false, false, false}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadableCatalogue, ::testing::Values("missing", "folder"));
 
 TEST_F(MainWindowFailures, LockedCatalogue) {
     Write("Descript.map", "A=a\r\n");
@@ -354,32 +349,39 @@ TEST_F(MainWindowFailures, TheRealFailureBox) {
 
 // A course unpacked from an archive made on Windows: a Windows-1251 folder name (not
 // valid UTF-8) and the fixed names in capitals, as old 8.3 copies have them.
-TEST_F(MainWindowFailures, ACourseCopiedFromWindowsWorks) {
-    const QByteArray course = QFile::encodeName(dir.path()) + "/\xCA\xF3\xF0\xF1";
-    ASSERT_EQ(::mkdir(course.constData(), 0755), 0);
-    QFile picture(QStringLiteral(LABDESK_COURSE_SOURCE "/Resource.dat"));
-    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
-    const std::pair<const char*, QByteArray> files[] = {
-        {"/DESCRIPT.MAP", "Lab=lab\r\n"}, {"/RESOURCE.DAT", picture.readAll()}, {"/LAB.THR", "x"}};
-    for (const auto& [name, bytes] : files) {
+class CopiedFromWindows : public CourseFixture {
+protected:
+    void SetUp() override {
+        CourseFixture::SetUp();
+        course = QFile::encodeName(dir.path()) + "/\xCA\xF3\xF0\xF1";
+        ASSERT_EQ(::mkdir(course.constData(), 0755), 0);
+        SetExecutablePathForTesting(FilePath::FromNative(course + "/labdesk"));
+    }
+    void WriteInCourse(const char* name, const QByteArray& bytes) {
         const int fd = ::open((course + name).constData(), O_WRONLY | O_CREAT, 0644);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
         ::close(fd);
     }
-    SetExecutablePathForTesting(FilePath::FromNative(course + "/labdesk"));
+    QByteArray course;
+};
+
+TEST_F(CopiedFromWindows, TheCourseWorks) {
+    QFile picture(QStringLiteral(LABDESK_COURSE_SOURCE "/Resource.dat"));
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    WriteInCourse("/DESCRIPT.MAP", "Lab=lab\r\n");
+    WriteInCourse("/RESOURCE.DAT", picture.readAll());
+    WriteInCourse("/LAB.THR", "x");
     CreateWindows();
     EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
     ASSERT_EQ(main->ListBox1->Items().Count(), 1);
     EXPECT_FALSE(about->JPEGImage1->Picture().isNull());
     main->ListBox1->setCurrentIndex(main->ListBox1->model()->index(0, 0));
     EXPECT_EQ(Enabled(*main), (std::vector<bool>{true, false, false}));
+}
 
-    // A failure names the folder readably.
-    ASSERT_EQ(::unlink((course + "/DESCRIPT.MAP").constData()), 0);
-    TearDown();
-    SetUp();
-    SetExecutablePathForTesting(FilePath::FromNative(course + "/labdesk"));
+TEST_F(CopiedFromWindows, AFailureNamesTheFolderReadably) {
+    WriteInCourse("/RESOURCE.DAT", {});
     CreateWindows();
     EXPECT_EQ(failures, QStringList{"Cannot open file " + dir.path() +
                                     QString::fromUtf8("/Курс/Descript.map")});
@@ -404,20 +406,23 @@ TEST_F(MainWindowFailures, TheFailureBoxTextIsPlain) {
 
 // The first navigation key in a list with no entry selected selects one, as a list box
 // of the class library does: the first entry, or the last for End and a page down.
-TEST_F(MainWindowTest, TheFirstKeySelectsAnEntry) {
-    const std::pair<Qt::Key, int> cases[] = {
-        {Qt::Key_Home, 0}, {Qt::Key_Up, 0},  {Qt::Key_PageUp, 0},
-        {Qt::Key_Down, 0}, {Qt::Key_End, 5}, {Qt::Key_PageDown, 5},
-    };
-    for (const auto& [key, row] : cases) {
-        CreateWindows();
-        main->show();
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
-        ASSERT_EQ(QApplication::focusWidget(), main->ListBox1);
-        ASSERT_EQ(main->ListBox1->ItemIndex(), -1);
-        QTest::keyClick(main->ListBox1, key);
-        EXPECT_EQ(main->ListBox1->ItemIndex(), row) << QKeySequence(key).toString().toStdString();
-        windows.reset();
-    }
+class TheFirstKey : public MainWindowTest,
+                    public ::testing::WithParamInterface<std::pair<Qt::Key, int>> {};
+
+TEST_P(TheFirstKey, SelectsAnEntry) {
+    const auto [key, row] = GetParam();
+    CreateWindows();
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    ASSERT_EQ(QApplication::focusWidget(), main->ListBox1);
+    ASSERT_EQ(main->ListBox1->ItemIndex(), -1);
+    QTest::keyClick(main->ListBox1, key);
+    EXPECT_EQ(main->ListBox1->ItemIndex(), row) << QKeySequence(key).toString().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, TheFirstKey,
+                         ::testing::Values(std::pair{Qt::Key_Home, 0}, std::pair{Qt::Key_Up, 0},
+                                           std::pair{Qt::Key_PageUp, 0}, std::pair{Qt::Key_Down, 0},
+                                           std::pair{Qt::Key_End, 5},
+                                           std::pair{Qt::Key_PageDown, 5}));

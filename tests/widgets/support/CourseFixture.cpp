@@ -42,6 +42,8 @@ void CourseFixture::Write(const QString& name, const QByteArray& bytes) const {
 }
 
 void CourseFixture::CreateWindows() {
+    // As the program's start does before any window exists.
+    InitProgramFolder();
     windows = std::make_unique<ProgramWindows>();
     main = MainForm;
     viewer = Form1;
