@@ -2,6 +2,7 @@
 
 #include "base/Exception.h"
 #include "base/FileIO.h"
+#include "course/Lab.h"
 #include "course_search/DocumentText.h"
 #include "reading/TextMatch.h"
 
@@ -28,12 +29,13 @@ std::vector<CourseDocument> CourseDocuments(const Catalogue& catalogue) {
     QSet<QByteArray> seen;
     const int lines = catalogue.LineCount();
     for (int line = 0; line < lines; ++line) {
+        const Lab lab = Lab::Find(catalogue, line);
         for (DocumentKind kind : kKinds) {
-            FilePath path = DocumentPath(catalogue, line, kind);
+            const FilePath& path = lab.Path(kind);
             if (seen.contains(path.Native()) || !FileExists(path))
                 continue;
             seen.insert(path.Native());
-            documents.push_back({line, kind, std::move(path)});
+            documents.push_back({line, kind, path});
         }
     }
     return documents;

@@ -46,6 +46,15 @@ void TForm1::ShowDocument(const QString& title, const FilePath& path) {
     ShowModal();
 }
 
+void TForm1::ShowDocumentAtMatch(const QString& title, const FilePath& path, const QString& needle,
+                                 int match) {
+    Label1->SetCaption(QLatin1Char(' ') + title);
+    RichEdit1->setAccessibleName(title);
+    RichEdit1->LoadFromFile(path);
+    FindField1->OpenAt(needle, match);
+    ShowModal();
+}
+
 void TForm1::Label1MouseUp(QObject*, TMouseButton, TShiftState, int, int) {
     Dragging = false;
 }

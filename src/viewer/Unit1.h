@@ -22,6 +22,10 @@ public:
     // Shows a lab's document modally under its title; the window stays hidden when the
     // file cannot be read (the failure escapes to the caller's dispatcher).
     void ShowDocument(const QString& title, const FilePath& path);
+    // The same, with the find field open on needle and the match-th match (from 0) of the
+    // document selected and in view: where a course search found it.
+    void ShowDocumentAtMatch(const QString& title, const FilePath& path, const QString& needle,
+                             int match);
 
     TPanel* Panel1;
     TLabel* Label1;
