@@ -1,10 +1,10 @@
 #include "toolkit/TForm.h"
 
+#include "platform/FrameExtents.h"
+#include "platform/X11Window.h"
 #include "toolkit/AccessibleControls.h"
 #include "toolkit/Application.h"
 #include "toolkit/Design.h"
-#include "toolkit/FrameExtents.h"
-#include "toolkit/X11Window.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/DocumentSearch.h"
+#include "reading/DocumentSearch.h"
 
 #include <QWidget>
 
@@ -8,6 +8,7 @@ class QLabel;
 class QLineEdit;
 class QShortcut;
 class TRichEdit;
+struct FindFieldDesign;
 
 // A find field for a text area, hidden until asked for. Ctrl+F anywhere in the window opens
 // it (so does F3 before anything was searched); typing finds as one types, without regard to
@@ -68,3 +69,6 @@ private:
     // The match OpenAt asked for, until it is found; -1 when none is waited for.
     int wanted_ = -1;
 };
+
+// Makes the find field of text on the parent, as designed.
+FindField* Create(QWidget* parent, TRichEdit* text, const FindFieldDesign& design);
