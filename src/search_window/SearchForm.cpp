@@ -105,6 +105,7 @@ void TSearchForm::Edit1Change() {
     if (Edit1->text().isEmpty()) {
         results_->Clear();
         Label2->SetCaption({});
+        ListView1->setAccessibleName(QStringLiteral("Результаты поиска"));
     }
 }
 
@@ -117,6 +118,10 @@ void TSearchForm::SearchFound(const CourseHits& hits) {
         return; // the field has changed since: its own search is on its way
     results_->SetHits(hits);
     Label2->SetCaption(FootText(hits));
+    // A screen reader says what the results are for.
+    ListView1->setAccessibleName(hits.needle.isEmpty()
+                                     ? QStringLiteral("Результаты поиска")
+                                     : QStringLiteral("Результаты поиска «%1»").arg(hits.needle));
     Select(results_->OpenableRow(0, +1));
 }
 

@@ -265,6 +265,53 @@ TEST_F(ScreenReader, ReadsTheFailureBoxsText) {
     CloseAndExpectExit(main);
 }
 
+// The course search: Ctrl+F in the main window, a word typed, the second match opened in
+// the viewer with its find field counting from it, then back to the same results.
+TEST_F(ScreenReader, SearchesTheCourseOpensAMatchAndComesBackToTheResults) {
+    Course().Write("all.tsk", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 First needle here\\par"
+                              "\\trowd\\cellx2000\\cellx4000 cell\\cell a NEEDLE in a table\\cell"
+                              "\\row\\pard last Needle\\par}");
+    const std::string main = startAndWait(env());
+    ASSERT_FALSE(main.empty());
+    ASSERT_TRUE(KeyTo(main, "ctrl+f"));
+    const std::string search = WaitWindow("Поиск");
+    ASSERT_FALSE(search.empty()) << "Ctrl+F opened no search window";
+    WaitPainted(search, "search-window");
+    for (const char* letter : {"n", "e", "e", "d", "l", "e"})
+        ASSERT_TRUE(KeyTo(search, letter));
+    const std::string tasks = "Индивидуальные задания: 3";
+    // The list is named after the needle its results are for: those of "needle" itself.
+    std::vector<Node> tree = treeWhen([&](const auto& t) {
+        return find(t, "list", "Результаты поиска «needle»") && find(t, "list item", tasks);
+    });
+    ASSERT_TRUE(find(tree, "list item", "All three"));
+    EXPECT_TRUE(find(tree, "list item", "a NEEDLE in a table"));
+    Shot("results");
+
+    // The document's row is selected; two steps down is its second match, in the table.
+    ASSERT_TRUE(KeyTo(search, "Down"));
+    ASSERT_TRUE(KeyTo(search, "Down"));
+    ASSERT_TRUE(KeyTo(search, "Return"));
+    const std::string viewer = WaitWindow(kViewerTitle);
+    ASSERT_FALSE(viewer.empty()) << "the result opened no viewer";
+    tree = treeWhen([&](const auto& t) { return find(t, "label", "2 из 3"); });
+    EXPECT_TRUE(find(tree, "label", "2 из 3")) << "the find field does not count from the match";
+    Shot("viewer-at-match");
+    ASSERT_TRUE(KeyTo(viewer, "F3"));
+    tree = treeWhen([&](const auto& t) { return find(t, "label", "3 из 3"); });
+    ASSERT_TRUE(KeyTo(viewer, "alt+F4"));
+    ASSERT_TRUE(WaitGone(viewer));
+
+    // Back in the search window, its results still there; Escape closes it.
+    tree = treeWhen([&](const auto& t) {
+        return find(t, "list item", tasks) && find(t, "list item", "a NEEDLE in a table");
+    });
+    Shot("back-in-search");
+    ASSERT_TRUE(KeyTo(search, "Escape"));
+    ASSERT_TRUE(WaitGone(search)) << "Escape did not close the search window";
+    CloseAndExpectExit(main);
+}
+
 // ----------------------------------------------------------------- high density
 
 class XftDpi : public MainWindow {
