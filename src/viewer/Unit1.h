@@ -37,6 +37,10 @@ public:
     void Label1MouseMove(QObject* Sender, TShiftState Shift, int X, int Y);
     void Label1MouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void SpeedButton1Click(QObject* Sender);
+
+private:
+    // The lab's title in the strip and the window's name, the file in the text area.
+    void Load(const QString& title, const FilePath& path);
 };
 
 extern TForm1* Form1;
