@@ -7,8 +7,12 @@
 #include "reading/TextMatch.h"
 
 #include <QSet>
+#include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <new>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -49,11 +53,12 @@ CourseIndex::Stamp CourseIndex::StampOf(const FilePath& path) {
             quint64(st.st_ino)};
 }
 
-void CourseIndex::Refresh(const std::vector<CourseDocument>& documents,
+bool CourseIndex::Refresh(const std::vector<CourseDocument>& documents,
                           const std::function<bool(int, int)>& progress) {
     QHash<QByteArray, std::size_t> old;
     for (std::size_t i = 0; i < entries_.size(); ++i)
         old.insert(entries_[i].document.path.Native(), i);
+    bool changed = documents.size() != entries_.size();
     std::vector<Entry> entries;
     entries.reserve(documents.size());
     std::vector<std::size_t> toRead;
@@ -62,6 +67,7 @@ void CourseIndex::Refresh(const std::vector<CourseDocument>& documents,
         const Stamp stamp = StampOf(document.path);
         const auto found = old.constFind(document.path.Native());
         if (found != old.constEnd() && entries_[*found].stamp == stamp) {
+            changed = changed || *found != entries.size();
             entry = std::move(entries_[*found]);
         } else {
             entry.stamp = stamp;
@@ -71,53 +77,99 @@ void CourseIndex::Refresh(const std::vector<CourseDocument>& documents,
         entries.push_back(std::move(entry));
     }
     entries_ = std::move(entries);
+    if (toRead.empty())
+        return changed;
 
+    // Documents are read on a few threads at once: each load is independent of the others.
     const int total = int(toRead.size());
-    for (int done = 0; done < total; ++done) {
-        Entry& entry = entries_[toRead[done]];
-        try {
-            entry.text = ReadDocumentText(entry.document.path);
-            entry.text.squeeze();
-            entry.readable = true;
-        } catch (const Exception&) {
-            entry.readable = false;
-        } catch (const std::bad_alloc&) {
-            entry.readable = false;
+    std::atomic<int> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex reported;
+    int done = 0;
+    auto read = [&] {
+        for (int k = next++; k < total && !stop; k = next++) {
+            Entry& entry = entries_[toRead[std::size_t(k)]];
+            try {
+                entry.text = ReadDocumentText(entry.document.path);
+                entry.text.squeeze();
+                entry.readable = true;
+            } catch (const Exception&) {
+                entry.readable = false;
+            } catch (const std::bad_alloc&) {
+                entry.readable = false;
+            }
+            entry.pending = false;
+            const std::lock_guard lock(reported);
+            if (!progress(++done, total))
+                stop = true;
         }
-        if (!progress(done + 1, total)) {
-            // Not read yet: read on the next refresh.
-            for (int rest = done + 1; rest < total; ++rest)
-                entries_[toRead[rest]].stamp = Stamp{};
-            return;
-        }
-    }
+    };
+    for (std::size_t k : toRead)
+        entries_[k].pending = true;
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < std::min(kThreads, total); ++t)
+        helpers.emplace_back(read);
+    read();
+    for (std::thread& helper : helpers)
+        helper.join();
+    // Those not read yet are read on the next refresh.
+    for (std::size_t k : toRead)
+        if (entries_[k].pending)
+            entries_[k].stamp = Stamp{};
+    return true;
 }
 
-CourseHits CourseIndex::Search(const TextMatch& match, const std::function<bool()>& stopped) const {
+CourseHits CourseIndex::Search(const TextMatch& match, const std::function<bool()>& stopped,
+                               const std::vector<char>* candidates,
+                               std::vector<char>* matched) const {
     CourseHits hits;
     hits.needle = match.Needle();
-    for (const Entry& entry : entries_) {
-        if (!entry.readable) {
-            ++hits.unreadable;
-            continue;
-        }
-        if (match.FindsNothing())
-            continue;
-        if (stopped())
-            break;
-        DocumentHits found{entry.document.line, entry.document.kind, 0, {}};
-        const QStringView text(entry.text);
-        for (qsizetype at = match.IndexIn(text); at >= 0;
-             at = match.IndexIn(text, at + match.Length())) {
-            if (found.count < kFirstLines) {
-                MatchLine line = MatchExcerpt(text, at, match.Length());
-                line.ordinal = found.count;
-                found.first.push_back(std::move(line));
+    const int count = int(entries_.size());
+    std::vector<DocumentHits> found(entries_.size());
+    std::atomic<int> next{0};
+    std::atomic<bool> stop{false};
+    auto search = [&] {
+        for (int k = next++; k < count && !stop; k = next++) {
+            const Entry& entry = entries_[std::size_t(k)];
+            if (!entry.readable || match.FindsNothing() ||
+                (candidates && !(*candidates)[std::size_t(k)]))
+                continue;
+            if (stopped()) {
+                stop = true;
+                return;
             }
-            ++found.count;
+            DocumentHits& hit = found[std::size_t(k)];
+            hit.line = entry.document.line;
+            hit.kind = entry.document.kind;
+            const QStringView text(entry.text);
+            for (qsizetype at = match.IndexIn(text); at >= 0;
+                 at = match.IndexIn(text, at + match.Length())) {
+                if (hit.count < kFirstLines) {
+                    MatchLine line = MatchExcerpt(text, at, match.Length());
+                    line.ordinal = hit.count;
+                    hit.first.push_back(std::move(line));
+                }
+                ++hit.count;
+            }
         }
-        if (found.count > 0)
-            hits.documents.push_back(std::move(found));
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < std::min(kThreads, count); ++t)
+        helpers.emplace_back(search);
+    search();
+    for (std::thread& helper : helpers)
+        helper.join();
+    if (matched)
+        matched->assign(entries_.size(), 0);
+    for (int k = 0; k < count; ++k) {
+        const Entry& entry = entries_[std::size_t(k)];
+        if (!entry.readable && !entry.pending)
+            ++hits.unreadable;
+        if (found[std::size_t(k)].count > 0) {
+            if (matched)
+                (*matched)[std::size_t(k)] = 1;
+            hits.documents.push_back(std::move(found[std::size_t(k)]));
+        }
     }
     return hits;
 }

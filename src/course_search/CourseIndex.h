@@ -30,14 +30,22 @@ public:
     // How many matches of a document are given with their lines.
     static constexpr int kFirstLines = 3;
 
+    // How many threads read and search the documents at once.
+    static constexpr int kThreads = 4;
+
     // Reads every document that is new, or whose size or modification time changed since it
     // was read; drops those no longer listed. `progress` is told (read so far, to read) after
-    // each document read and may stop the refresh by returning false: what is read stays.
-    void Refresh(const std::vector<CourseDocument>& documents,
+    // each document read, from one thread at a time, and may stop the refresh by returning
+    // false: what is read stays. True when the index changed (Search's documents renumbered).
+    bool Refresh(const std::vector<CourseDocument>& documents,
                  const std::function<bool(int done, int total)>& progress);
     // Searches the documents of the last refresh; stops early, with what it has, when
-    // `stopped` says so (checked between documents).
-    CourseHits Search(const TextMatch& match, const std::function<bool()>& stopped) const;
+    // `stopped` says so (checked between documents, from several threads). With candidates,
+    // only the documents marked there are searched (those that matched a needle this one
+    // begins with); `matched` is given the documents that match, by their number.
+    CourseHits Search(const TextMatch& match, const std::function<bool()>& stopped,
+                      const std::vector<char>* candidates = nullptr,
+                      std::vector<char>* matched = nullptr) const;
 
     // The characters held, and the memory their strings take.
     qsizetype TextLength() const;
@@ -56,7 +64,8 @@ private:
         CourseDocument document;
         Stamp stamp;
         bool readable = false;
-        QString text; // paragraphs, each ended by U+2029
+        bool pending = false; // still to be read: a stopped refresh left it
+        QString text;         // paragraphs, each ended by U+2029
     };
     static Stamp StampOf(const FilePath& path);
 

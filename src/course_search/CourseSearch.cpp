@@ -99,23 +99,24 @@ void CourseSearch::Run() {
         sinceReport.start();
         bool quit = false;
         indexed = true;
-        index_.Refresh(documents, [&](int done, int total) {
-            {
-                std::lock_guard lock(mutex_);
-                quit = quit_;
-            }
-            if (done == total || sinceReport.elapsed() >= kReadingReportMs) {
-                sinceReport.restart();
-                // Progress of the search the window shows now, whichever started the reading.
-                std::uint64_t latest;
+        if (index_.Refresh(documents, [&](int done, int total) {
                 {
                     std::lock_guard lock(mutex_);
-                    latest = requested_;
+                    quit = quit_;
                 }
-                PostReading(latest, done, total);
-            }
-            return !quit;
-        });
+                if (done == total || sinceReport.elapsed() >= kReadingReportMs) {
+                    sinceReport.restart();
+                    // Progress of the search the window shows now, whichever started the reading.
+                    std::uint64_t latest;
+                    {
+                        std::lock_guard lock(mutex_);
+                        latest = requested_;
+                    }
+                    PostReading(latest, done, total);
+                }
+                return !quit;
+            }))
+            previous_.clear(); // the documents are numbered anew
         if (quit)
             return;
         {
@@ -126,8 +127,16 @@ void CourseSearch::Run() {
             if (requested_ != request)
                 continue;
         }
-        CourseHits hits = index_.Search(match, [&] { return Superseded(request); });
-        if (!Superseded(request))
-            Post(request, std::move(hits));
+        // A needle that goes on from the last one finds only in the documents that one did.
+        const bool narrower = !previous_.isEmpty() && needle.startsWith(previous_);
+        std::vector<char> matched;
+        CourseHits hits = index_.Search(
+            match, [&] { return Superseded(request); }, narrower ? &previousMatched_ : nullptr,
+            &matched);
+        if (Superseded(request))
+            continue;
+        previous_ = needle;
+        previousMatched_ = std::move(matched);
+        Post(request, std::move(hits));
     }
 }

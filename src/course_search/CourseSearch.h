@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // Searches every document of a course on a thread of its own, so that the window never
 // waits for it. The first search reads the documents into the index (and says how far it
@@ -53,5 +54,8 @@ private:
     bool quit_ = false;
     qsizetype indexLength_ = 0, indexBytes_ = 0; // the index's figures after its last refresh
     CourseIndex index_;                          // the thread's alone
+    // The thread's: the last completed search's needle and the documents it found in.
+    QString previous_;
+    std::vector<char> previousMatched_;
     std::thread thread_;
 };

@@ -215,4 +215,33 @@ TEST_F(CourseSearchTest, WorkerReportsOnlyTheLatestSearch) {
     EXPECT_GT(search.IndexTextLength(), 0);
 }
 
+// Typing on narrows the search to the documents the shorter needle found in, unless a
+// document changed between the keystrokes.
+TEST_F(CourseSearchTest, WorkerNarrowsAsOneTypesButSeesChangedDocuments) {
+    CourseSearch search(catalogue_);
+    CourseHits last;
+    QEventLoop loop;
+    QObject::connect(&search, &CourseSearch::Found, [&](const CourseHits& hits) {
+        last = hits;
+        loop.quit();
+    });
+    auto find = [&](const QString& needle) {
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        search.Find(needle);
+        loop.exec();
+        EXPECT_EQ(last.needle, needle);
+        return Summary(last);
+    };
+    EXPECT_EQ(find(QStringLiteral("ук")),
+              (std::vector<Found>{{0, DocumentKind::Theory, 1}, {0, DocumentKind::Tasks, 1}}));
+    EXPECT_EQ(find(QStringLiteral("указатель")),
+              (std::vector<Found>{{0, DocumentKind::Theory, 1}, {0, DocumentKind::Tasks, 1}}));
+    EXPECT_EQ(find(QStringLiteral("сос")), std::vector<Found>{});
+    Write("labs/lab2.thr", Cp1251(QStringLiteral("сосна")));
+    EXPECT_EQ(find(QStringLiteral("сосна")), (std::vector<Found>{{1, DocumentKind::Theory, 1}}));
+    // A needle that is no continuation searches everything again.
+    EXPECT_EQ(find(QStringLiteral("ёлка")),
+              (std::vector<Found>{{0, DocumentKind::Tasks, 1}, {2, DocumentKind::Tasks, 1}}));
+}
+
 } // namespace
