@@ -43,6 +43,7 @@ rtf_fuzzer)
     done
     options+=(-dict="$here/rtf.dict" -max_len=65536) ;;
 plaintext_fuzzer)
+    cp -n "$here"/regressions/plaintext_fuzzer/* "$corpus"/
     for f in "$root"/course/*.thr "$root"/course/*.tsk "$root"/course/*.qst "$root"/course/labs/*; do
         [ "$(head -c 5 "$f")" = '{\rtf' ] || cp -n "$f" "$corpus/course-$(basename "$f")"
     done
