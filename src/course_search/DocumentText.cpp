@@ -1,6 +1,5 @@
 #include "course_search/DocumentText.h"
 
-#include "richtext/BlockCuts.h"
 #include "richtext/DocumentLoader.h"
 
 #include <QTextBlock>
@@ -12,9 +11,9 @@ QString DocumentText(const QTextDocument& document) {
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         size += block.length();
     text.reserve(size);
+    // Block by block, as the viewer's find searches: a paragraph cut for layout is searched
+    // piece by piece there, and so here (tests hold the two to the same matches).
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (!text.isEmpty() && IsCutContinuation(block))
-            text.chop(1); // the piece goes on the paragraph before it
         text += block.text();
         text += QChar(QChar::ParagraphSeparator);
     }

@@ -6,9 +6,9 @@
 
 class QTextDocument;
 
-// A document's text as the viewer's find sees it: its paragraphs in document order (table
-// cells included), each ended by a paragraph separator (U+2029), the pieces of a paragraph
-// cut for layout joined again; a picture is the object character that stands for it there.
+// A document's text as the viewer's find sees it: its blocks in document order (table cells
+// included), each ended by a paragraph separator (U+2029); a picture is the object character
+// that stands for it there.
 QString DocumentText(const QTextDocument& document);
 
 // Reads the file the way the viewer loads it and returns its text; fails as the viewer's

@@ -245,3 +245,61 @@ TEST_F(CourseSearchTest, WorkerNarrowsAsOneTypesButSeesChangedDocuments) {
 }
 
 } // namespace
+
+#include "course_search/DocumentText.h"
+#include "reading/DocumentSearch.h"
+#include "richtext/DocumentLimits.h"
+#include "richtext/DocumentLoader.h"
+
+#include <QDirIterator>
+#include <QTextCursor>
+
+namespace {
+
+// What the index finds in a document is what the viewer's find finds there, match for match
+// in the same order (a result opens the viewer at its match by its number): every RTF
+// fixture, the sample course, and a paragraph long enough to be cut for layout.
+TEST(CourseSearchAgreesWithTheViewer, OnEveryFixtureAndNeedle) {
+    std::vector<std::pair<QString, QByteArray>> documents;
+    for (const char* folder : {LABDESK_TEST_DATA "/rtf", LABDESK_COURSE_SOURCE}) {
+        QDirIterator it(QString::fromUtf8(folder), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.endsWith(QLatin1String(".rtf")) || path.endsWith(QLatin1String(".thr")) ||
+                path.endsWith(QLatin1String(".tsk")) || path.endsWith(QLatin1String(".qst"))) {
+                QFile f(path);
+                EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+                documents.emplace_back(path, f.readAll());
+            }
+        }
+    }
+    ASSERT_GT(documents.size(), 20u);
+    const QString words = QStringLiteral("альфа бета гамма ").repeated(kDocumentMaxBlockChars / 8);
+    documents.emplace_back(QStringLiteral("a long line"), Cp1251(words));
+    const char16_t* needles[] = {u"а", u"е", u"ё", u"а б", u"ТАБЛ", u"the", u" ", u"цикл", u"1"};
+    for (const auto& [name, bytes] : documents) {
+        const std::unique_ptr<QTextDocument> document = LoadDocumentBytes(bytes, QFont());
+        const QString text = DocumentText(*document);
+        for (const char16_t* n : needles) {
+            const TextMatch match{QStringView(n)};
+            QStringList here;
+            for (qsizetype at = match.IndexIn(text); at >= 0;
+                 at = match.IndexIn(text, at + match.Length()))
+                here << text.mid(at, match.Length());
+            DocumentSearch search(nullptr);
+            search.Start(document.get(), QString::fromUtf16(n));
+            search.RunToEnd();
+            QStringList there;
+            for (int at : search.Matches()) {
+                QTextCursor cursor(document.get());
+                cursor.setPosition(at);
+                cursor.setPosition(at + int(match.Length()), QTextCursor::KeepAnchor);
+                there << cursor.selectedText();
+            }
+            EXPECT_EQ(here, there)
+                << name.toStdString() << " " << QString::fromUtf16(n).toStdString();
+        }
+    }
+}
+
+} // namespace
