@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(ByExecutableName, Identity, ::testing::Values("labdesk"
 // ----------------------------------------------------------------- keyboard, Latin layout
 
 namespace {
-enum class Runs { About, Exit };
+enum class Runs { About, Exit, Search };
 struct MenuKeys {
     const char* name;
     std::vector<std::string> keys; // typed in turn into the main window
@@ -66,7 +66,7 @@ void PrintTo(const MenuKeys& c, std::ostream* os) {
 
 class LatinLayoutMenu : public MainWindow, public ::testing::WithParamInterface<MenuKeys> {};
 
-// The server's keymap is the US one: j, d and F10 are on their usual keys.
+// The server's keymap is the US one: j, d, g and F10 are on their usual keys.
 TEST_P(LatinLayoutMenu, KeysReachTheCommands) {
     const MenuKeys& c = GetParam();
     const std::string main = startAndWait();
@@ -80,10 +80,10 @@ TEST_P(LatinLayoutMenu, KeysReachTheCommands) {
         EXPECT_EQ(*code, 0);
         return;
     }
-    const std::string about = WaitWindow(kAboutTitle);
-    ASSERT_FALSE(about.empty()) << "the About box did not open";
-    ASSERT_TRUE(KeyTo(about, "alt+F4"));
-    ASSERT_TRUE(WaitGone(about));
+    const std::string window = WaitWindow(c.runs == Runs::Search ? "Поиск" : kAboutTitle);
+    ASSERT_FALSE(window.empty()) << "the command's window did not open";
+    ASSERT_TRUE(KeyTo(window, "alt+F4"));
+    ASSERT_TRUE(WaitGone(window));
     CloseAndExpectExit(main);
 }
 
@@ -94,7 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuKeys{"F10Enter", {"F10", "Return"}, Runs::About},
                       MenuKeys{"F10RightEnter", {"F10", "Right", "Return"}, Runs::Exit},
                       MenuKeys{"AltAloneEnter", {"alt", "Return"}, Runs::About},
-                      MenuKeys{"AltAloneThenD", {"alt", "d"}, Runs::Exit}),
+                      MenuKeys{"AltAloneThenD", {"alt", "d"}, Runs::Exit},
+                      // "Поиск": П is at G on the Russian layout.
+                      MenuKeys{"AltG", {"alt+g"}, Runs::Search},
+                      MenuKeys{
+                          "F10RightRightEnter", {"F10", "Right", "Right", "Return"}, Runs::Search}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ----------------------------------------------------------------- menu bar highlight
@@ -319,12 +323,11 @@ TEST_F(ScreenReader, TheMainWindowUnderTheViewerNeitherActsNorReportsItselfEnabl
                !enabled(t);
     });
     keepTree("viewer-open");
-    const std::pair<std::string, std::string> blocked[] = {
-        {"frame", kMainTitle},
-        {"push button", questions},
-        {"list", "Список лабораторных работ"},
-        {"menu item", "Об авторах"},
-        {"menu item", "Выход"}};
+    const std::pair<std::string, std::string> blocked[] = {{"frame", kMainTitle},
+                                                           {"push button", questions},
+                                                           {"list", "Список лабораторных работ"},
+                                                           {"menu item", "Об авторах"},
+                                                           {"menu item", "Выход"}};
     for (const auto& [role, name] : blocked) {
         SCOPED_TRACE(role + " " + name);
         const Node* n = find(tree, role, name);
