@@ -432,8 +432,8 @@ void CourseCheck::FindLineFaults() {
                            QStringLiteral("%1 is a symbolic link that leads nowhere (to %2): its "
                                           "button stays disabled")
                                .arg(Quoted(named), Quoted(to)),
-                           QStringLiteral("put the document itself in place of the link: cp "
-                                          "--remove-destination \"$(readlink -f %1)\" %1")
+                           QStringLiteral("replace the link with the document itself: rm %1, then "
+                                          "copy the document there")
                                .arg(ShellQuoted(Relative(link))));
                 any = true;
             }

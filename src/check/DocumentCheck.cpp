@@ -19,6 +19,7 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
@@ -385,7 +386,12 @@ qsizetype TextAfterRtfEnd(QByteArrayView bytes, qsizetype start) {
                 ++j;
             while (j < size && std::isdigit(static_cast<unsigned char>(data[j])))
                 ++j;
-            const qint64 param = bytes.sliced(digits, j - digits).toLongLong();
+            // Saturated as the reader's tokenizer saturates it.
+            bool fits = false;
+            qint64 param = bytes.sliced(digits, j - digits).toLongLong(&fits);
+            if (!fits && j > digits)
+                param = data[digits] == '-' ? 0 : INT32_MAX;
+            param = std::min<qint64>(param, INT32_MAX);
             if (j < size && data[j] == ' ')
                 ++j;
             if (word == "bin" && param > 0)
