@@ -26,6 +26,8 @@ void DocumentSearch::Start(const QTextDocument* document, const QString& needle)
 
 void DocumentSearch::Stop() {
     timer_.stop();
+    document_ = nullptr;
+    needle_.clear();
     matches_.clear();
     next_ = 0;
     finished_ = true;

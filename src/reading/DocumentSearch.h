@@ -19,6 +19,7 @@ public:
     // Drops the previous search and starts one for needle (an empty needle finds nothing
     // and is finished at once). The document must stay alive until Stop() or the next Start().
     void Start(const QTextDocument* document, const QString& needle);
+    // Drops the search, its document, needle and matches: it is finished and found nothing.
     void Stop();
     // Runs the rest of the search at once (tests and benchmarks).
     void RunToEnd();

@@ -34,6 +34,8 @@ FindField::FindField(QWidget* parent, TRichEdit* text)
     hide();
 
     QWidget* window = parent->window();
+    window_ = window;
+    window_->installEventFilter(this);
     auto key = [&](QKeySequence sequence, void (FindField::*action)()) {
         auto* shortcut = new QShortcut(sequence, window);
         shortcut->setContext(Qt::WindowShortcut);
@@ -80,6 +82,7 @@ void FindField::Open() {
 void FindField::Close() {
     if (!IsOpen())
         return;
+    StopRunning();
     hide();
     escape_->setEnabled(false);
     text_->setExtraSelections({});
@@ -106,6 +109,17 @@ void FindField::FindPrevious() {
 
 QString FindField::Status() const {
     return status_->text();
+}
+
+void FindField::StopRunning() {
+    // A match found later would move the selection, and lay the text out up to it, in a
+    // text no one is reading any more.
+    if (search_.IsFinished())
+        return;
+    search_.Stop();
+    current_ = -1;
+    pending_ = Pending::None;
+    ShowStatus();
 }
 
 void FindField::Restart() {
@@ -237,6 +251,13 @@ void FindField::DocumentReplaced() {
 }
 
 bool FindField::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_) {
+        if (event->type() == QEvent::Hide) {
+            StopRunning();
+            Close();
+        }
+        return false;
+    }
     if (watched == viewport_) {
         if (event->type() == QEvent::Resize)
             Highlight();

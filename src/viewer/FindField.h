@@ -43,6 +43,8 @@ private:
     enum class Pending { None, Next, Last };
 
     void Restart();
+    // Ends a search still running, with what it found so far.
+    void StopRunning();
     void Progressed();
     void Move(int direction);
     void SetCurrent(int index);
@@ -54,6 +56,7 @@ private:
     // Kept: the filter sees the viewport's events while the text area is being destroyed,
     // when asking the area for it is no longer allowed.
     QWidget* viewport_ = nullptr;
+    QWidget* window_ = nullptr;
     QLineEdit* edit_;
     QLabel* status_;
     QShortcut* escape_;

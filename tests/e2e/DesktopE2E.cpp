@@ -319,12 +319,11 @@ TEST_F(ScreenReader, TheMainWindowUnderTheViewerNeitherActsNorReportsItselfEnabl
                !enabled(t);
     });
     keepTree("viewer-open");
-    const std::pair<std::string, std::string> blocked[] = {
-        {"frame", kMainTitle},
-        {"push button", questions},
-        {"list", "Список лабораторных работ"},
-        {"menu item", "Об авторах"},
-        {"menu item", "Выход"}};
+    const std::pair<std::string, std::string> blocked[] = {{"frame", kMainTitle},
+                                                           {"push button", questions},
+                                                           {"list", "Список лабораторных работ"},
+                                                           {"menu item", "Об авторах"},
+                                                           {"menu item", "Выход"}};
     for (const auto& [role, name] : blocked) {
         SCOPED_TRACE(role + " " + name);
         const Node* n = find(tree, role, name);
@@ -395,6 +394,42 @@ TEST_F(ScreenReader, NamesEveryWindowAndEveryControl) {
     EXPECT_FALSE(find(tree, "dialog", kAboutTitle)->Has("resizable"));
     ASSERT_TRUE(KeyTo(about, "alt+F4"));
     ASSERT_TRUE(WaitGone(about));
+    CloseAndExpectExit(main);
+}
+
+// The document as a screen reader gets it: a table's cells as text apart, each row a
+// line, a power of ten as one, and the look of each stretch as its text attributes.
+TEST_F(ScreenReader, ReadsTablesSuperscriptsAndTheLookOfTheText) {
+    Course().Write("all.thr", "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 "
+                              "{\\b\\fs32 \xd2\xe8\xef\xfb}\\par"
+                              "\\trowd\\cellx2000\\cellx4000\\pard\\intbl \xd2\xe8\xef\\cell "
+                              "\xd0\xe0\xe7\xec\xe5\xf0, \xe1\xe0\xe9\xf2\\cell\\row "
+                              "\\trowd\\cellx2000\\cellx4000\\pard\\intbl long\\cell 4\\cell\\row "
+                              "\\pard 9,2\\'b710{\\super 18}\\par}");
+    const std::string main = startAndWait(env());
+    ASSERT_FALSE(main.empty());
+    clickEntry(main, 1);
+    clickButton(main, 0);
+    const std::string viewer = WaitWindow(kViewerTitle);
+    ASSERT_FALSE(viewer.empty());
+    const std::vector<Node> tree =
+        treeWhen([&](const auto& t) { return find(t, "document frame", kViewerTitle); });
+    keepTree("viewer");
+    EXPECT_EQ(find(tree, "document frame", kViewerTitle)->text,
+              "Типы\\nТип\\tРазмер, байт\\nlong\\t4\\n9,2·10^18\\n");
+    const auto attributes = [&](const std::string& at) {
+        return readTree({"--attributes", "document frame", kViewerTitle, at}).out;
+    };
+    const std::string heading = attributes("Типы");
+    EXPECT_NE(heading.find("weight=bold"), std::string::npos) << heading;
+    EXPECT_NE(heading.find("size=16"), std::string::npos) << heading;
+    const std::string power = attributes("18");
+    EXPECT_NE(power.find("super"), std::string::npos) << power;
+    const std::string cell = attributes("long");
+    EXPECT_NE(cell.find("family-name=Arial"), std::string::npos) << cell;
+    EXPECT_EQ(cell.find("weight=bold"), std::string::npos) << cell;
+    ASSERT_TRUE(KeyTo(viewer, "alt+F4"));
+    ASSERT_TRUE(WaitGone(viewer));
     CloseAndExpectExit(main);
 }
 
