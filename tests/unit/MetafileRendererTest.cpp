@@ -164,6 +164,30 @@ INSTANTIATE_TEST_SUITE_P(
                     {175, 25, kNothing},
                     {125, 75, kNothing},
                     {175, 75, kBlack}}},
+        // QuickDraw, version 2: a painted rectangle and oval, a line of a two-point pen;
+        // an indexed PackBitsRect and a direct DirectBitsRect packed by component.
+        RenderCase{"pict v2",
+                   "shapes2.pict",
+                   PictureKind::Pict,
+                   {200, 200},
+                   {{50, 50, kRed},
+                    {150, 50, kBlue},
+                    {100, 20, kNothing},
+                    {100, 98, kBlack},
+                    {25, 125, kRed},
+                    {75, 125, kGreen},
+                    {25, 175, kBlue},
+                    {75, 175, kYellow},
+                    {125, 125, kYellow},
+                    {175, 125, kRed},
+                    {125, 175, kGreen},
+                    {175, 175, kBlue}}},
+        // Version 1, shown at twice its size: a frame two points thick inside its rectangle.
+        RenderCase{"pict v1",
+                   "text1.pict",
+                   PictureKind::Pict,
+                   {200, 100},
+                   {{102, 50, kBlack}, {197, 50, kBlack}, {150, 50, kNothing}, {150, 2, kBlack}}},
         RenderCase{"dib",
                    "quadrants.dib",
                    PictureKind::Dib,
@@ -235,6 +259,22 @@ TEST(MetafilePens, DotsAndDashesShowAsGdiDrawsThem) {
     }
 }
 
+// "Hi" in Helvetica 20 points, its baseline at (10, 35) points: shown at twice the size, its
+// ink lies right of x = 20 and above y = 70, the letters' height up from there.
+TEST(MetafileText, QuickDrawTextOnItsBaseline) {
+    const QImage image = MetafileRenderer()
+                             .Render(Fixture("text1.pict"), PictureKind::Pict, {200, 100})
+                             .image.convertToFormat(QImage::Format_ARGB32);
+    const QRect letters(18, 30, 60, 44);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < 98; ++x)
+            if (qAlpha(image.pixel(x, y)) >= 128)
+                (letters.contains(x, y) ? inside : outside) += 1;
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(outside, 0);
+}
+
 TEST(MetafileSizes, WhatThePicturesSayOfThemselves) {
     EXPECT_EQ(MetafileRenderer::NaturalSize(Fixture("placeable.wmf"), PictureKind::Wmf),
               QSizeF(96, 96));
@@ -242,6 +282,9 @@ TEST(MetafileSizes, WhatThePicturesSayOfThemselves) {
               QSizeF(192, 96));
     EXPECT_EQ(MetafileRenderer::NaturalSize(Fixture("quadrants.dib"), PictureKind::Dib),
               QSizeF(2, 2));
+    // QuickDraw's points at 72 an inch.
+    EXPECT_EQ(MetafileRenderer::NaturalSize(Fixture("text1.pict"), PictureKind::Pict),
+              QSizeF(100, 50) * (96.0 / 72));
     // A metafile without the placeable header gives no size: the document must.
     EXPECT_TRUE(MetafileRenderer::NaturalSize(Fixture("shapes.wmf"), PictureKind::Wmf).isEmpty());
     DeviceBitmapInfo info;
@@ -357,7 +400,7 @@ TEST(DeviceBitmaps, MonochromeRowsFromTheTop) {
 // Every prefix of every fixture, and each with its record sizes and counts made hostile,
 // renders at the size asked or is refused: nothing reads past the bytes or runs away. Every
 // record takes at least 6 bytes (a WMF record's size and function; EMF and EMF+ records are
-// larger), so a player that counts more records than that has looped.
+// larger; a QuickDraw opcode at least one), so a player that counts more has looped.
 TEST(HostileInput, CutAndCorruptedFixturesStayInBounds) {
     const MetafileRenderer renderer;
     const QSize size(64, 32);
@@ -370,14 +413,17 @@ TEST(HostileInput, CutAndCorruptedFixturesStayInBounds) {
         }
         ++drawn;
         EXPECT_EQ(result.image.size(), size) << what;
-        EXPECT_LE(result.records, bytes.size() / 6 + 1) << what;
+        EXPECT_LE(result.records, bytes.size() / (kind == PictureKind::Pict ? 1 : 6) + 1) << what;
         EXPECT_LE(result.cost, MetafileLimits{}.maxDrawingCost) << what;
         EXPECT_EQ(result.outcome, MetafileRenderer::Outcome::Complete) << what;
     };
-    for (const char* name : {"shapes.wmf", "placeable.wmf", "shapes.emf", "plus.emf"}) {
+    for (const char* name : {"shapes.wmf", "placeable.wmf", "shapes.emf", "plus.emf", "blits.emf",
+                             "masks.wmf", "shapes2.pict", "text1.pict"}) {
         const QByteArray whole = Fixture(name);
-        const PictureKind kind =
-            QByteArray(name).endsWith(".wmf") ? PictureKind::Wmf : PictureKind::Emf;
+        const QByteArray n(name);
+        const PictureKind kind = n.endsWith(".wmf")    ? PictureKind::Wmf
+                                 : n.endsWith(".pict") ? PictureKind::Pict
+                                                       : PictureKind::Emf;
         for (qsizetype n = 0; n < whole.size(); ++n)
             check(whole.left(n), kind, name);
         for (qsizetype at = 0; at + 4 <= whole.size(); at += 2) {

@@ -344,6 +344,67 @@ def dotted_wmf():
     ], 2)
 
 
+# --- QuickDraw pictures --------------------------------------------------------------
+
+def be(fmt, *values):
+    return struct.pack(">" + fmt, *values)
+
+
+def qd_rect(top, left, bottom, right):
+    return be("hhhh", top, left, bottom, right)
+
+
+def rgb48(r, g, b):
+    return be("HHH", r * 257, g * 257, b * 257)
+
+
+def pict2_op(op, data=b""):
+    out = be("H", op) + data
+    return out + (b"\0" if len(data) % 2 else b"")
+
+
+def pict2():
+    # Version 2, 200 x 200 points: a red square top left, a blue oval top right (painted in
+    # the foreground colour), a two-point black line along the middle; below, an indexed
+    # 2 x 2 PackBitsRect (red, green / blue, yellow) on the left and a direct 32-bit
+    # DirectBitsRect, its rows packed by component (yellow, red / green, blue), on the right.
+    header = be("hH", -1, 0) + be("iiii", 0, 0, 200 << 16, 200 << 16) + be("I", 0)
+    ops = [pict2_op(0x0011, be("H", 0x02FF)), pict2_op(0x0C00, header)]
+    ops += [pict2_op(0x001A, rgb48(*RED)), pict2_op(0x0031, qd_rect(10, 10, 90, 90))]
+    ops += [pict2_op(0x001A, rgb48(*BLUE)), pict2_op(0x0051, qd_rect(10, 110, 90, 190))]
+    ops += [pict2_op(0x001A, rgb48(*BLACK)), pict2_op(0x0007, be("hh", 2, 2)),
+            pict2_op(0x0020, be("hhhh", 97, 0, 97, 198))]
+    pixmap = qd_rect(0, 0, 2, 2) + be("HHIIIHHHHIII", 0, 0, 0, 0x480000, 0x480000, 0, 8, 1, 8,
+                                        0, 0, 0)
+    table = be("IHH", 0, 0, 3) + b"".join(be("H", i) + rgb48(*c)
+                                          for i, c in enumerate([RED, GREEN, BLUE, YELLOW]))
+    packed = be("H", 0x8002) + pixmap + table + qd_rect(0, 0, 2, 2) + qd_rect(100, 0, 200, 100)
+    packed += be("H", 0) + bytes([0, 1, 2, 3])
+    ops.append(pict2_op(0x0098, packed))
+    direct = be("I", 0xFF) + be("H", 0x8008) + qd_rect(0, 0, 2, 2)
+    direct += be("HHIIIHHHHIII", 0, 4, 0, 0x480000, 0x480000, 16, 32, 3, 8, 0, 0, 0)
+    direct += qd_rect(0, 0, 2, 2) + qd_rect(100, 100, 200, 200) + be("H", 0)
+    planes = [(YELLOW, RED), (GREEN, BLUE)]
+    for left, right in planes:
+        row = bytes([left[0], right[0], left[1], right[1], left[2], right[2]])
+        direct += bytes([7, 5]) + row
+    ops.append(pict2_op(0x009A, direct))
+    ops.append(pict2_op(0x00FF))
+    body = qd_rect(0, 0, 200, 200) + b"".join(ops)
+    return be("H", (2 + len(body)) & 0xFFFF) + body
+
+
+def pict1():
+    # Version 1, 100 x 50 points: "Hi" in Helvetica 20 with its baseline at (10, 35), and a
+    # black frame two points thick round the right half.
+    ops = bytes([0x11, 0x01]) + bytes([0x0D]) + be("H", 20) + bytes([0x03]) + be("H", 21)
+    ops += bytes([0x28]) + be("hh", 35, 10) + bytes([2]) + b"Hi"
+    ops += bytes([0x07]) + be("hh", 2, 2) + bytes([0x30]) + qd_rect(0, 50, 50, 100)
+    ops += bytes([0xFF])
+    body = qd_rect(0, 0, 50, 100) + ops
+    return be("H", 2 + len(body)) + body
+
+
 # --- Pictures built to cost: each must stay within the player's bounds --------------
 
 def costly_brushes_wmf():
@@ -406,6 +467,8 @@ def main():
         "masks.wmf": masks_wmf(),
         "rotated.wmf": rotated_wmf(),
         "dotted.wmf": dotted_wmf(),
+        "shapes2.pict": pict2(),
+        "text1.pict": pict1(),
         "costly-brushes.wmf": costly_brushes_wmf(),
         "costly-text.emf": costly_text_emf(),
     }
