@@ -12,6 +12,8 @@
 namespace {
 // Wider than any page, for a document that is not wrapped at a width.
 constexpr qreal kUnbounded = 1e7;
+// More than a text area shows above a block it scrolls to (a screen's height at any zoom).
+constexpr qreal kSettledAbove = 2500;
 } // namespace
 
 PlainTextLayout::PlainTextLayout(QTextDocument* document) : QAbstractTextDocumentLayout(document) {}
@@ -57,8 +59,14 @@ void PlainTextLayout::Estimate() {
     const QTextBlock first = doc->begin();
     if (first.isValid() && !first.begin().atEnd())
         font = first.begin().fragment().charFormat().font().resolve(font);
+    // A line's height as a layout gives it, which rounds the font's ascent and descent.
+    QTextLayout probe(QStringLiteral("x"), font);
+    probe.beginLayout();
+    QTextLine line = probe.createLine();
+    line.setLineWidth(kUnbounded);
+    const qreal lineHeight = line.height();
+    probe.endLayout();
     const QFontMetricsF metrics(font);
-    const qreal lineHeight = metrics.ascent() + metrics.descent();
     const qreal perLine = std::max<qreal>(1, AvailableWidth() / metrics.averageCharWidth());
     const size_t count = lines_.size();
     heights_.resize(count);
@@ -152,6 +160,13 @@ void PlainTextLayout::LayOut(const QTextBlock& block) const {
 QRectF PlainTextLayout::blockBoundingRect(const QTextBlock& block) const {
     if (!block.isValid() || block.document() != document())
         return {};
+    // The text that will be shown above it when the area scrolls to it is laid out too, so
+    // that its place no longer moves when that text is drawn.
+    qreal above = 0;
+    for (QTextBlock b = block.previous(); b.isValid() && above < kSettledAbove; b = b.previous()) {
+        LayOut(b);
+        above += heights_[size_t(b.blockNumber())];
+    }
     LayOut(block);
     const QTextLayout* layout = block.layout();
     const qreal width =

@@ -5,6 +5,7 @@
 #include "TestFiles.h"
 #include "ViewerSupport.h"
 
+#include "reading/PlainTextLayout.h"
 #include "toolkit/Font.h"
 #include "toolkit/TRichEdit.h"
 
@@ -21,6 +22,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <QWheelEvent>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -456,6 +458,74 @@ TEST_F(Reading, EscapeClosingAndANewDocumentStopARunningSearch) {
         EXPECT_EQ(selectionStart(), selected) << "a late match was selected";
         EXPECT_LT(selectionStart(), text.size() / 2);
         EXPECT_EQ(Field()->Current(), -1);
+    }
+}
+
+// Plain text is laid out only where it is shown: the end of a long text, or a match near
+// it, is reached without laying out what comes before.
+TEST_F(Reading, PlainTextIsLaidOutOnlyWhereItIsShown) {
+    QByteArray text = ManyLines(300000);
+    text += "needle at the end";
+    Load(text);
+    QTextEdit* edit = Form1->RichEdit1;
+    const auto* layout = qobject_cast<const PlainTextLayout*>(edit->document()->documentLayout());
+    ASSERT_NE(layout, nullptr);
+    EXPECT_LT(layout->LaidOutBlocks(), 50);
+
+    struct Case {
+        const char* what;
+        std::function<void()> action;
+        int position; // where the caret must be, in view
+    };
+    const int end = edit->document()->characterCount() - 1;
+    const Case cases[] = {
+        {"Ctrl+End", [] { Key(Qt::Key_End, Qt::ControlModifier); }, end},
+        {"Ctrl+Home", [] { Key(Qt::Key_Home, Qt::ControlModifier); }, 0},
+        {"a match at the end", [] { Find(QStringLiteral("needle")); }, end - 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.action();
+        QCoreApplication::processEvents();
+        edit->viewport()->repaint();
+        EXPECT_EQ(edit->textCursor().position(), c.position);
+        EXPECT_TRUE(edit->viewport()->rect().contains(edit->cursorRect().center()));
+        EXPECT_LT(layout->LaidOutBlocks(), 100) << "laid out far more than is shown";
+    }
+
+    // An RTF document keeps Qt's own layout (tables, frames, paragraph formats).
+    Load("{\\rtf1 text\\par}");
+    EXPECT_EQ(qobject_cast<const PlainTextLayout*>(edit->document()->documentLayout()), nullptr);
+}
+
+// Laid out, plain text stands where Qt's own layout puts it: each block's place and height,
+// wrapped lines included, and a click finds the character drawn there.
+TEST_F(Reading, PlainTextStandsWhereQtsLayoutPutsIt) {
+    QByteArray text;
+    for (int i = 0; i < 60; ++i)
+        text += QByteArray("word ").repeated(i * 3 % 50) + "end\r\n";
+    text += "\r\n\tlast";
+    Load(text);
+    QTextEdit* edit = Form1->RichEdit1;
+    QTextDocument* shown = edit->document();
+    ASSERT_NE(qobject_cast<PlainTextLayout*>(shown->documentLayout()), nullptr);
+    std::unique_ptr<QTextDocument> qt(shown->clone()); // with Qt's own layout
+    qt->setPageSize(shown->pageSize());
+    ASSERT_EQ(qt->blockCount(), shown->blockCount());
+    for (int b = 0; b < shown->blockCount(); ++b) {
+        const QRectF ours = shown->documentLayout()->blockBoundingRect(shown->findBlockByNumber(b));
+        const QRectF theirs = qt->documentLayout()->blockBoundingRect(qt->findBlockByNumber(b));
+        EXPECT_NEAR(ours.top(), theirs.top(), 0.5) << b;
+        EXPECT_NEAR(ours.height(), theirs.height(), 0.5) << b;
+        EXPECT_EQ(ours.left(), theirs.left()) << b;
+    }
+    for (int position : {0, 3, 40, 400, 2000, shown->characterCount() - 1}) {
+        QTextCursor at(shown);
+        at.setPosition(std::min(position, shown->characterCount() - 1));
+        edit->setTextCursor(at);
+        edit->ensureCursorVisible();
+        const QRect r = edit->cursorRect();
+        EXPECT_EQ(edit->cursorForPosition(r.center()).position(), at.position()) << position;
     }
 }
 
