@@ -19,6 +19,7 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
@@ -385,7 +386,12 @@ qsizetype TextAfterRtfEnd(QByteArrayView bytes, qsizetype start) {
                 ++j;
             while (j < size && std::isdigit(static_cast<unsigned char>(data[j])))
                 ++j;
-            const qint64 param = bytes.sliced(digits, j - digits).toLongLong();
+            // Saturated as the reader's tokenizer saturates it.
+            bool fits = false;
+            qint64 param = bytes.sliced(digits, j - digits).toLongLong(&fits);
+            if (!fits && j > digits)
+                param = data[digits] == '-' ? 0 : INT32_MAX;
+            param = std::min<qint64>(param, INT32_MAX);
             if (j < size && data[j] == ' ')
                 ++j;
             if (word == "bin" && param > 0)
@@ -513,6 +519,15 @@ DocumentFile CheckDocumentFile(const FilePath& path, const QString& relativePath
     } catch (const Exception&) {
     }
     file.encoding = EncodingByMark(bytes);
+    if (file.encoding == TextEncoding::Utf16Le || file.encoding == TextEncoding::Utf16Be) {
+        // RTF saved as UTF-16 is not RTF to the viewer: "{\rtf" must be its first bytes.
+        QString start;
+        for (qsizetype i = 2; i + 1 < std::min<qsizetype>(bytes.size(), 12); i += 2)
+            start += QChar(file.encoding == TextEncoding::Utf16Le
+                               ? char16_t(uchar(bytes[i]) | uchar(bytes[i + 1]) << 8)
+                               : char16_t(uchar(bytes[i]) << 8 | uchar(bytes[i + 1])));
+        file.utf16Rtf = start.startsWith(QLatin1String("{\\rtf"));
+    }
     if (file.encoding == TextEncoding::Cp1251) {
         file.otherFormat = OtherFormatOf(bytes);
         file.looksLikeUtf16 = !file.otherFormat && LooksLikeUtf16(bytes);

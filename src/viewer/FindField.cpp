@@ -8,8 +8,10 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <algorithm>
+#include <utility>
 
 namespace {
 // Past this many matches in view the rest stay unmarked: each one costs every paint.
@@ -51,7 +53,10 @@ FindField::FindField(QWidget* parent, TRichEdit* text)
     escape_->setEnabled(false);
     connect(escape_, &QShortcut::activated, this, &FindField::Close);
 
-    connect(edit_, &QLineEdit::textChanged, this, &FindField::Restart);
+    connect(edit_, &QLineEdit::textChanged, this, [this] {
+        wanted_ = -1;
+        Restart();
+    });
     connect(&search_, &DocumentSearch::Progressed, this, &FindField::Progressed);
     connect(text_, &TRichEdit::DocumentReplaced, this, &FindField::DocumentReplaced);
     connect(text_, &TRichEdit::ZoomChanged, this, &FindField::Highlight);
@@ -77,6 +82,21 @@ void FindField::Open() {
         Restart();
     else
         Highlight();
+}
+
+void FindField::OpenAt(const QString& needle, int match) {
+    {
+        const QSignalBlocker quiet(edit_);
+        edit_->setText(needle);
+    }
+    if (!IsOpen()) {
+        show();
+        raise();
+        escape_->setEnabled(true);
+    }
+    current_ = -1;
+    wanted_ = match;
+    Restart();
 }
 
 void FindField::Close() {
@@ -138,7 +158,15 @@ void FindField::Restart() {
 void FindField::Progressed() {
     const std::vector<int>& matches = search_.Matches();
     const int count = int(matches.size());
-    if (current_ < 0) {
+    if (current_ < 0 && wanted_ >= 0) {
+        if (wanted_ < count) {
+            SetCurrent(std::exchange(wanted_, -1));
+        } else if (search_.IsFinished()) {
+            wanted_ = -1;
+            if (count > 0)
+                SetCurrent(count - 1);
+        }
+    } else if (current_ < 0) {
         const int first = search_.FirstAtOrAfter(anchor_);
         if (first >= 0)
             SetCurrent(first);
@@ -242,6 +270,7 @@ void FindField::Highlight() {
 
 void FindField::DocumentReplaced() {
     search_.Stop();
+    wanted_ = -1;
     current_ = -1;
     pending_ = Pending::None;
     hide();

@@ -293,11 +293,13 @@ TEST_F(Reading, FindCountsMatchesWithoutRegardToCase) {
     const Case cases[] = {
         {"массив", 3, "1 из 3", "Массив"},       {"МАССИВ", 3, "1 из 3", "Массив"},
         {"ёлка", 3, "1 из 3", "Ёлка"},           {"TABLE", 2, "1 из 2", "Table"},
+        {"елка", 3, "1 из 3", "Ёлка"},        // е finds ё too
+        {"ёмкость", 0, "Нет совпадений", ""}, // and ё only ё: the text has "емкость"
         {"в, м", 1, "1 из 1", "в, М"},           {"ив", 3, "1 из 3", "ив"},
         {"постр", 0, "Нет совпадений", ""}, // across a line break
         {"нет такого", 0, "Нет совпадений", ""},
     };
-    Load(Cp1251("Массив, МАССИВ и массив. Ёлка ёлка ЁЛКА. Table tAbLe\r\nпо\r\nстрокам"));
+    Load(Cp1251("Массив, МАССИВ и массив. Ёлка ёлка ЁЛКА. Table tAbLe емкость\r\nпо\r\nстрокам"));
     for (const Case& c : cases) {
         Form1->RichEdit1->moveCursor(QTextCursor::Start);
         Field()->Close();
