@@ -212,7 +212,7 @@ void FindField::SetCurrent(int index) {
     const int start = search_.Matches()[index];
     QTextCursor cursor(text_->document());
     cursor.setPosition(start);
-    cursor.setPosition(start + int(search_.Needle().size()), QTextCursor::KeepAnchor);
+    cursor.setPosition(search_.MatchEnd(index), QTextCursor::KeepAnchor);
     text_->setTextCursor(cursor);
     text_->ensureCursorVisible();
 }
@@ -242,7 +242,6 @@ void FindField::Highlight() {
     const QTextBlock last = document->findBlock(text_->PositionAtBottom());
     const int from = first.position();
     const int to = last.position() + last.length();
-    const int length = int(search_.Needle().size());
 
     QTextCharFormat match;
     match.setBackground(kMatchColor);
@@ -251,10 +250,10 @@ void FindField::Highlight() {
     current.setForeground(text_->palette().color(QPalette::Active, QPalette::HighlightedText));
 
     QList<QTextEdit::ExtraSelection> selections;
-    auto add = [&](int start, const QTextCharFormat& format) {
+    auto add = [&](int index, const QTextCharFormat& format) {
         QTextCursor cursor(text_->document());
-        cursor.setPosition(start);
-        cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+        cursor.setPosition(matches[size_t(index)]);
+        cursor.setPosition(search_.MatchEnd(index), QTextCursor::KeepAnchor);
         selections.append({cursor, format});
     };
     const int begin = search_.FirstAtOrAfter(from);
@@ -262,9 +261,9 @@ void FindField::Highlight() {
                         selections.size() < kMaxHighlights;
          ++i)
         if (i != current_)
-            add(matches[i], match);
+            add(i, match);
     if (current_ >= 0)
-        add(matches[current_], current);
+        add(current_, current);
     text_->setExtraSelections(selections);
 }
 

@@ -6,6 +6,9 @@
 #include "ViewerSupport.h"
 
 #include "reading/PlainTextLayout.h"
+#include "reading/SelectedText.h"
+#include "richtext/BlockCuts.h"
+#include "richtext/DocumentLimits.h"
 #include "toolkit/Font.h"
 #include "toolkit/TRichEdit.h"
 
@@ -529,6 +532,34 @@ TEST_F(Reading, PlainTextStandsWhereQtsLayoutPutsIt) {
         const QRect r = edit->cursorRect();
         EXPECT_EQ(edit->cursorForPosition(r.center()).position(), at.position()) << position;
     }
+}
+
+// A line longer than a block may be is shown cut into blocks; find sees the line as the
+// file holds it, and a phrase across the cut is found and selected whole.
+TEST_F(Reading, FindSeesALineCutIntoBlocksAsTheFileHoldsIt) {
+    // The phrase's one space is the line's one break opportunity, just before the bound.
+    const int before = int(kDocumentMaxBlockChars) - 100;
+    const QByteArray line =
+        QByteArray(before, 'x') + Cp1251("бета гамма") + QByteArray(20000 - before - 10, 'x');
+    Load(line + "\r\n" + Cp1251("бета") + "\r\n");
+    const QTextDocument* doc = Form1->RichEdit1->document();
+    ASSERT_TRUE(IsCutContinuation(doc->findBlock(before + 5 + 1)))
+        << "the line is not cut inside the phrase";
+    Find(QString::fromUtf8("БЕТА ГАММА"));
+    ASSERT_EQ(Field()->Search().Matches().size(), 1u);
+    EXPECT_EQ(Field()->Status(), QString::fromUtf8("1 из 1"));
+    const QTextCursor selected = Form1->RichEdit1->textCursor();
+    EXPECT_EQ(selected.selectionStart(), before);
+    EXPECT_EQ(SelectedText(selected), QString::fromUtf8("бета гамма"));
+    // Words on either side of the cut, and each piece alone, are still found where they are.
+    Find(QString::fromUtf8("гамма"));
+    EXPECT_EQ(Field()->Search().Matches().size(), 1u);
+    Find(QString::fromUtf8("бета"));
+    EXPECT_EQ(Field()->Search().Matches().size(), 2u);
+
+    Find(QStringLiteral("xxxxxxxxxx"));
+    EXPECT_EQ(Field()->Search().Matches().size(), size_t(before / 10 + (20000 - before - 10) / 10))
+        << "x runs across the cuts at the bound";
 }
 
 TEST_F(Reading, ANewDocumentClosesTheFieldAndF3SearchesIt) {
