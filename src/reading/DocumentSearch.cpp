@@ -10,7 +10,7 @@
 DocumentSearch::DocumentSearch(QObject* parent) : QObject(parent) {
     timer_.setSingleShot(true);
     timer_.setInterval(0);
-    connect(&timer_, &QTimer::timeout, this, [this] { RunSlice(kSliceMilliseconds); });
+    connect(&timer_, &QTimer::timeout, this, [this] { RunSlice(slice_); });
 }
 
 void DocumentSearch::Start(const QTextDocument* document, const QString& needle) {
@@ -24,7 +24,7 @@ void DocumentSearch::Start(const QTextDocument* document, const QString& needle)
     }
     finished_ = false;
     // The first slice at once: a match near the start is shown with the keystroke.
-    RunSlice(kSliceMilliseconds);
+    RunSlice(slice_);
 }
 
 void DocumentSearch::Stop() {

@@ -39,6 +39,8 @@ public:
 
     // The longest a slice runs before it yields to the event loop.
     static constexpr int kSliceMilliseconds = 15;
+    // A shorter slice, for tests that must see a search still running on a small document.
+    void SetSliceMilliseconds(int milliseconds) { slice_ = milliseconds; }
 
 signals:
     // After each slice that found a match, and once at the end.
@@ -58,5 +60,6 @@ private:
     std::vector<int> carryPositions_;
     int next_ = 0; // the position of the next paragraph to search
     bool finished_ = true;
+    int slice_ = kSliceMilliseconds;
     QTimer timer_;
 };

@@ -280,7 +280,8 @@ void FindField::DocumentReplaced() {
 
 bool FindField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_) {
-        if (event->type() == QEvent::Hide) {
+        // At the close request already: the window may go only once its modal loop ends.
+        if (event->type() == QEvent::Close || event->type() == QEvent::Hide) {
             StopRunning();
             Close();
         }

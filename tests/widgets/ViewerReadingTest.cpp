@@ -434,6 +434,7 @@ TEST_F(Reading, EscapeClosingAndANewDocumentStopARunningSearch) {
         text += "some words on a line\n";
     text += "needle at the end";
     Load(text);
+    Field()->Search().SetSliceMilliseconds(1);
     enum class Stop { Escape, CloseViewer, NewDocument };
     for (const Stop stop : {Stop::Escape, Stop::CloseViewer, Stop::NewDocument}) {
         SCOPED_TRACE(int(stop));
