@@ -5,6 +5,7 @@
 #include "main_window/Main.h"
 #include "shell/ProgramWindows.h"
 #include "shell/ReportFailure.h"
+#include "shell/TerminationSignals.h"
 #include "toolkit/Application.h"
 #include "toolkit/Font.h"
 
@@ -124,6 +125,6 @@ int ProgramMain(int argc, char** argv) {
     QApplication app(qtArgc, qtArgv);
     constructingApplication = false;
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/labdesk/labdesk-32.png")));
-    Application::InstallTerminationSignals();
+    TerminationSignals::Install();
     return RunProgram(request);
 }
