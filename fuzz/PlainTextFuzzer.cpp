@@ -2,7 +2,7 @@
 // for every input: no block longer than the bound, and the text, selected whole and copied,
 // equal to the bytes' Windows-1251 text with each line break as one "\n" and NULs dropped.
 #include "base/CodePage.h"
-#include "richtext/BlockCuts.h"
+#include "reading/SelectedText.h"
 #include "richtext/DocumentLimits.h"
 #include "richtext/DocumentLoader.h"
 #include "richtext/RtfReader.h"

@@ -3,8 +3,8 @@
 // shown, the time to the full count, the count and the longest the event loop was held,
 // as key=value lines. Then the same for one zoom step. Run it through run.sh.
 #include "base/Exception.h"
-#include "toolkit/FindField.h"
 #include "toolkit/TRichEdit.h"
+#include "viewer/FindField.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check/CourseReport.h"
+#include "check/FolderIndex.h"
 
 #include <QHash>
 #include <QSet>
@@ -15,10 +16,14 @@ public:
     enum class Outcome { Checked, FolderUnreadable, CatalogueUnreadable };
     // Called now and then while the catalogue's lines are checked.
     using Progress = std::function<void(qint64 done, qint64 total)>;
+    // A document that takes longer than this to open is a warning; the viewer's bound.
+    static constexpr qint64 kSlowDocumentMs = 2000;
 
     // `folder` ends with "/".
     explicit CourseCheck(FilePath folder);
 
+    // Documents slower than `noteMs` to open are a note, slower than `warningMs` a warning.
+    void SetSlowDocumentBounds(qint64 noteMs, qint64 warningMs);
     Outcome Run(const Progress& progress = {});
     // Why the folder or its catalogue could not be read, as the failure box would say it.
     const QString& Failure() const { return failure_; }
@@ -26,24 +31,30 @@ public:
 
 private:
     bool LoadCatalogue();
+    void FindCatalogueBytesFaults(const QByteArray& bytes);
     void IndexTitles();
     int OwnerOf(QByteArrayView title) const;
     const std::array<DocumentRef, 3>& DocumentsOf(int owner);
     DocumentRef Resolve(QByteArrayView baseName, DocumentKind kind);
     DocumentRef ResolveAnew(const QByteArray& name);
-    bool MayMatchIgnoringCase(QByteArrayView cp1251Name) const;
     void FindLineFaults();
     void FindFileFaults();
-    void FindUnreachedDocuments();
+    void FindFolderFaults();
     void CheckPicture();
-    void NoteCaseMatch(const QString& name, const FilePath& found);
+    void CheckExecutable();
+    void NoteCaseMatch(const QString& name, const FilePath& found, int line);
     QString Relative(const FilePath& path) const; // for display
     void NoteMode(const QString& relative, unsigned mode, const char* what);
-    void Add(FindingKind kind, int line, const QString& path, const QString& message,
-             qsizetype offset = -1);
+    Finding& Add(FindingKind kind, const QString& path, int line, const QString& message,
+                 const QString& hint = {});
+    Finding& AddForLine(FindingKind kind, int catalogueLine, const QString& message,
+                        const QString& hint = {});
 
     CourseReport report_;
     QString failure_;
+    qint64 slowNoteMs_ = kSlowDocumentMs / 2;
+    qint64 slowWarningMs_ = kSlowDocumentMs;
+    FolderIndex folders_;
     // Titles by their Windows-1251 lower-case hash: the first line with each title, and
     // the next such first line with the same hash.
     QHash<quint64, int> titleHeads_;
@@ -53,5 +64,6 @@ private:
     std::vector<bool> ownerDone_;
     QHash<QByteArray, DocumentRef> byName_; // by Windows-1251 name, extension included
     QHash<QByteArray, int> fileByPath_;     // by native path
-    QSet<QString> folderNames_;             // the folder's entries, case-folded
+    std::vector<QByteArray> nativePaths_;   // of each file
+    QSet<QByteArray> brokenLinks_;          // by native path
 };

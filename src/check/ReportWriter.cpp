@@ -44,7 +44,6 @@ enum class Backslashes { Kept, AsSlashes };
 class Output {
 public:
     explicit Output(std::FILE* out) : out_(out) { buffer_.reserve(kChunk + 4096); }
-    ~Output() { Flush(); }
     Output& operator<<(const char* text) {
         buffer_.append(text);
         return Spill();
@@ -90,23 +89,28 @@ public:
         buffer_ += '"';
         return Spill();
     }
-    void Flush() {
-        std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
-        buffer_.clear();
-        std::fflush(out_);
+    // False when anything written so far did not reach the stream.
+    bool Flush() {
+        Write();
+        failed_ = std::fflush(out_) != 0 || std::ferror(out_) || failed_;
+        return !failed_;
     }
 
 private:
     static constexpr size_t kChunk = 1 << 20;
     Output& Spill() {
-        if (buffer_.size() >= kChunk) {
-            std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
-            buffer_.clear();
-        }
+        if (buffer_.size() >= kChunk)
+            Write();
         return *this;
+    }
+    void Write() {
+        if (!failed_ && std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size())
+            failed_ = true; // a full disk: the rest is not written either
+        buffer_.clear();
     }
     std::FILE* out_;
     std::string buffer_;
+    bool failed_ = false;
 };
 
 // Text for a terminal: control characters of a hostile catalogue are not passed on.
@@ -165,23 +169,61 @@ QByteArrayView BaseName(const Catalogue& catalogue, int line) {
 }
 
 DocumentStatus StatusOf(const CourseReport& report, const DocumentRef& ref) {
+    if (ref.brokenLink)
+        return DocumentStatus::BrokenLink;
     return ref.file < 0 ? DocumentStatus::Missing : report.files[size_t(ref.file)].status;
 }
 
-QString FindingPlace(const Finding& f) {
-    if (f.line >= 0)
-        return QStringLiteral("line %1").arg(f.line);
-    return Printable(f.path);
+// "Descript.map:2:", "lab1.thr:3:14:", "lab1.thr:", as compilers and editors write a place.
+QByteArray FindingPlace(const Finding& f) {
+    QByteArray place = Printable(f.path).toUtf8();
+    if (f.line > 0) {
+        place += ':' + QByteArray::number(f.line);
+        if (f.column > 0)
+            place += ':' + QByteArray::number(f.column);
+    }
+    return place + ':';
+}
+
+void WriteFindings(const CourseReport& report, Output& out) {
+    for (const Finding& f : report.findings) {
+        out << FindingPlace(f) << " " << SeverityKey(f.severity) << ": " << Printable(f.message)
+            << " [" << FindingKey(f.kind) << "]\n";
+        if (!f.hint.isEmpty())
+            out << "  hint: " << Printable(f.hint) << "\n";
+    }
+}
+
+QString Counted(int n, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
+
+// The documents that take the longest to open, so that the author sees how near they
+// come to the viewer's bound.
+constexpr size_t kSlowestShown = 3;
+std::vector<const DocumentFile*> Slowest(const CourseReport& report) {
+    std::vector<const DocumentFile*> built;
+    for (const DocumentFile& file : report.files)
+        if (file.loadMs >= 0)
+            built.push_back(&file);
+    const size_t n = std::min(built.size(), kSlowestShown);
+    std::partial_sort(built.begin(), built.begin() + qsizetype(n), built.end(),
+                      [](const DocumentFile* a, const DocumentFile* b) {
+                          return a->loadMs != b->loadMs ? a->loadMs > b->loadMs
+                                                        : a->bytes > b->bytes;
+                      });
+    built.resize(n);
+    return built;
 }
 
 void WriteText(const CourseReport& report, Output& out) {
     const Catalogue& catalogue = report.catalogue;
     const int count = catalogue.LineCount();
     out << "Course folder: " << Printable(report.folder.Text()) << "\n";
-    out << "Descript.map: " << qint64(count) << (count == 1 ? " line, " : " lines, ")
-        << report.catalogueBytes << " bytes\n\n";
+    out << Printable(report.cataloguePath) << ": " << qint64(count)
+        << (count == 1 ? " line, " : " lines, ") << report.catalogueBytes << " bytes\n\n";
 
-    const int indexWidth = std::max<int>(1, int(QByteArray::number(std::max(count - 1, 0)).size()));
+    const int indexWidth = std::max<int>(1, int(QByteArray::number(count).size()));
     // The states that occur, with and without the case mark, set the cells' width.
     bool seen[kDocumentStatuses][2] = {};
     for (const CatalogueLine& line : report.lines)
@@ -210,7 +252,7 @@ void WriteText(const CourseReport& report, Output& out) {
     out << "title=base name\n";
     for (int i = 0; i < count; ++i) {
         const CatalogueLine& line = report.lines[size_t(i)];
-        out << QByteArray::number(i).rightJustified(indexWidth, ' ') << "  ";
+        out << QByteArray::number(i + 1).rightJustified(indexWidth, ' ') << "  ";
         for (const DocumentRef& ref : line.documents) {
             out << cells[size_t(StatusOf(report, ref))][ref.caseMatch ? 1 : 0];
         }
@@ -220,7 +262,7 @@ void WriteText(const CourseReport& report, Output& out) {
         out << "* found only by the case-insensitive match\n";
 
     const PictureResult& picture = report.picture;
-    out << "\nResource.dat: ";
+    out << "\n" << Printable(picture.path) << ": ";
     if (picture.shown)
         out << "a picture of " << qint64(picture.width) << " x " << qint64(picture.height)
             << " pixels, " << picture.bytes << " bytes\n";
@@ -229,52 +271,85 @@ void WriteText(const CourseReport& report, Output& out) {
     else
         out << "no picture\n";
 
+    const std::vector<const DocumentFile*> slowest = Slowest(report);
+    if (!slowest.empty()) {
+        out << "Slowest to open:";
+        for (const DocumentFile* file : slowest)
+            out << (file == slowest.front() ? " " : ", ") << Printable(file->path) << " ("
+                << file->bytes << " bytes, " << file->loadMs << " ms)";
+        out << "\n";
+    }
+
     if (report.findings.empty()) {
         out << "\nNo findings.\n";
         return;
     }
-    const qint64 n = qint64(report.findings.size());
-    out << "\n" << n << (n == 1 ? " finding:\n" : " findings:\n");
-    for (const Finding& f : report.findings)
-        out << "  " << FindingPlace(f) << ": " << Printable(f.message) << "\n";
+    out << "\n";
+    WriteFindings(report, out);
+    out << "\n"
+        << Counted(report.Count(Severity::Error), "error", "errors") << ", "
+        << Counted(report.Count(Severity::Warning), "warning", "warnings") << ", "
+        << Counted(report.Count(Severity::Note), "note", "notes") << "\n";
 }
 
-void WriteJson(const CourseReport& report, Output& out) {
+QByteArray JsonNumberOrNull(qint64 n, bool present) {
+    return present ? QByteArray::number(n) : QByteArray("null");
+}
+
+void WriteJson(const CourseReport& report, ReportScope scope, Output& out) {
     const Catalogue& catalogue = report.catalogue;
     const int count = catalogue.LineCount();
-    out << "{\n  \"folder\": " << JsonString(report.folder.Text()) << ",\n";
-    out << "  \"catalogue\": {\"path\": \"Descript.map\", \"bytes\": " << report.catalogueBytes
-        << ", \"lines\": " << qint64(count) << "},\n";
-    out << "  \"lines\": [";
-    for (int i = 0; i < count; ++i) {
-        const CatalogueLine& line = report.lines[size_t(i)];
-        out << (i == 0 ? "\n    " : ",\n    ") << "{\"index\": " << qint64(i) << ", \"title\": ";
-        out.Json1251(catalogue.TitleAt(i)) << ", \"baseName\": ";
-        out.Json1251(BaseName(catalogue, i))
-            << ", \"hasEquals\": " << (catalogue.Line(i).contains('=') ? "true" : "false")
-            << ", \"leadsTo\": " << qint64(line.owner) << ", \"documents\": {";
-        for (int k = 0; k < 3; ++k) {
-            const DocumentRef& ref = line.documents[size_t(k)];
-            out << (k == 0 ? "" : ", ") << "\"" << kExtensions[k] << "\": {\"status\": \""
-                << StatusKey(StatusOf(report, ref)) << "\", \"path\": ";
-            if (ref.file >= 0) {
-                out << JsonString(report.files[size_t(ref.file)].path);
-            } else {
-                // The name it was looked for under.
-                const QByteArrayView base =
-                    line.owner < 0 ? QByteArrayView() : BaseName(catalogue, line.owner);
-                QByteArray name = base.toByteArray();
-                name += DocumentExtension(kKinds[k]);
-                out.Json1251(name, Backslashes::AsSlashes);
+    out << "{\n  \"schema\": " << qint64(kReportSchema) << ",\n";
+    out << "  \"folder\": " << JsonString(report.folder.Text()) << ",\n";
+    out << "  \"catalogue\": {\"path\": " << JsonString(report.cataloguePath)
+        << ", \"bytes\": " << report.catalogueBytes << ", \"lines\": " << qint64(count) << "},\n";
+    if (scope == ReportScope::Everything) {
+        out << "  \"lines\": [";
+        for (int i = 0; i < count; ++i) {
+            const CatalogueLine& line = report.lines[size_t(i)];
+            out << (i == 0 ? "\n    " : ",\n    ") << "{\"line\": " << qint64(i + 1)
+                << ", \"title\": ";
+            out.Json1251(catalogue.TitleAt(i)) << ", \"baseName\": ";
+            out.Json1251(BaseName(catalogue, i))
+                << ", \"hasEquals\": " << (catalogue.Line(i).contains('=') ? "true" : "false")
+                << ", \"leadsTo\": " << JsonNumberOrNull(line.owner + 1, line.owner >= 0)
+                << ", \"documents\": {";
+            for (int k = 0; k < 3; ++k) {
+                const DocumentRef& ref = line.documents[size_t(k)];
+                out << (k == 0 ? "" : ", ") << "\"" << kExtensions[k] << "\": {\"status\": \""
+                    << StatusKey(StatusOf(report, ref)) << "\", \"path\": ";
+                if (ref.file >= 0) {
+                    out << JsonString(report.files[size_t(ref.file)].path);
+                } else {
+                    // The name it was looked for under.
+                    const QByteArrayView base =
+                        line.owner < 0 ? QByteArrayView() : BaseName(catalogue, line.owner);
+                    QByteArray name = base.toByteArray();
+                    name += DocumentExtension(kKinds[k]);
+                    out.Json1251(name, Backslashes::AsSlashes);
+                }
+                out << ", \"caseMatch\": " << (ref.caseMatch ? "true" : "false") << "}";
             }
-            out << ", \"caseMatch\": " << (ref.caseMatch ? "true" : "false") << "}";
+            out << "}}";
         }
-        out << "}}";
+        out << (count == 0 ? "],\n" : "\n  ],\n");
+
+        out << "  \"documents\": [";
+        bool firstFile = true;
+        for (const DocumentFile& file : report.files) {
+            out << (firstFile ? "\n    " : ",\n    ") << "{\"path\": " << JsonString(file.path)
+                << ", \"status\": \"" << StatusKey(file.status) << "\", \"bytes\": " << file.bytes;
+            if (file.status == DocumentStatus::PlainText)
+                out << ", \"encoding\": \"" << EncodingKey(file.encoding) << "\"";
+            out << ", \"loadMs\": " << JsonNumberOrNull(file.loadMs, file.loadMs >= 0) << "}";
+            firstFile = false;
+        }
+        out << (firstFile ? "],\n" : "\n  ],\n");
     }
-    out << (count == 0 ? "],\n" : "\n  ],\n");
 
     const PictureResult& picture = report.picture;
-    out << "  \"picture\": {\"path\": \"Resource.dat\", \"bytes\": " << picture.bytes
+    out << "  \"picture\": {\"path\": " << JsonString(picture.path)
+        << ", \"bytes\": " << picture.bytes
         << ", \"shown\": " << (picture.shown ? "true" : "false");
     if (picture.shown)
         out << ", \"width\": " << qint64(picture.width)
@@ -285,25 +360,35 @@ void WriteJson(const CourseReport& report, Output& out) {
     out << "  \"findings\": [";
     bool first = true;
     for (const Finding& f : report.findings) {
-        out << (first ? "\n    " : ",\n    ") << "{\"kind\": \"" << FindingKey(f.kind) << "\"";
-        if (f.line >= 0)
+        out << (first ? "\n    " : ",\n    ") << "{\"rule\": \"" << FindingKey(f.kind)
+            << "\", \"severity\": \"" << SeverityKey(f.severity)
+            << "\", \"path\": " << JsonString(f.path);
+        if (f.line > 0)
             out << ", \"line\": " << qint64(f.line);
-        if (!f.path.isEmpty())
-            out << ", \"path\": " << JsonString(f.path);
-        if (f.offset >= 0)
-            out << ", \"offset\": " << qint64(f.offset);
-        out << ", \"message\": " << JsonString(f.message) << "}";
+        if (f.column > 0)
+            out << ", \"column\": " << qint64(f.column);
+        out << ", \"message\": " << JsonString(f.message);
+        if (!f.hint.isEmpty())
+            out << ", \"hint\": " << JsonString(f.hint);
+        out << "}";
         first = false;
     }
-    out << (first ? "]\n}\n" : "\n  ]\n}\n");
+    out << (first ? "],\n" : "\n  ],\n");
+    out << "  \"summary\": {\"errors\": " << qint64(report.Count(Severity::Error))
+        << ", \"warnings\": " << qint64(report.Count(Severity::Warning))
+        << ", \"notes\": " << qint64(report.Count(Severity::Note)) << "}\n}\n";
 }
 
 } // namespace
 
-void WriteReport(const CourseReport& report, ReportFormat format, std::FILE* out) {
+bool WriteReport(const CourseReport& report, ReportFormat format, ReportScope scope,
+                 std::FILE* out) {
     Output output(out);
     if (format == ReportFormat::Json)
-        WriteJson(report, output);
+        WriteJson(report, scope, output);
+    else if (scope == ReportScope::FindingsOnly)
+        WriteFindings(report, output);
     else
         WriteText(report, output);
+    return output.Flush();
 }

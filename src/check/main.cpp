@@ -1,37 +1,62 @@
-// labdesk-check [--json] [FOLDER]: a course author's check of a course folder.
+// labdesk-check [--json] [--quiet] [FOLDER]: a course author's check of a course folder.
 #include "check/CourseCheck.h"
 #include "check/ProgressLine.h"
 #include "check/ReportWriter.h"
 #include "course/ProgramFolder.h"
 
 #include <QCoreApplication>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#ifndef LABDESK_VERSION
+#define LABDESK_VERSION "unknown"
+#endif
 
 namespace {
 
-constexpr int kNothingFound = 0;
+constexpr int kClean = 0;
 constexpr int kFound = 1;
 constexpr int kUnreadable = 2;
+constexpr int kNotWritten = 3;
 
 const char kUsage[] =
-    "Usage: labdesk-check [--json] [FOLDER]\n"
+    "Usage: labdesk-check [--json] [--quiet] [FOLDER]\n"
     "Checks a labdesk course folder the way the program reads it: the catalogue\n"
     "\"Descript.map\", each lab's documents and the About box picture \"Resource.dat\".\n"
-    "FOLDER defaults to the folder of labdesk-check itself (where labdesk stands).\n"
+    "FOLDER defaults to the current directory when it holds a catalogue, else to the\n"
+    "folder of labdesk-check itself (where labdesk stands).\n"
     "\n"
-    "  --json   print the report as one JSON document\n"
-    "  --help   print this text\n"
+    "  --json      print the report as one JSON document\n"
+    "  --quiet     print the findings alone\n"
+    "  --version   print the version\n"
+    "  --help      print this text\n"
     "\n"
-    "Exit status: 0 nothing found, 1 something found, 2 the folder or its catalogue\n"
-    "cannot be read.\n";
+    "Exit status: 0 no errors or warnings (notes may be there), 1 errors or warnings,\n"
+    "2 the folder or its catalogue cannot be read, 3 the report cannot be written.\n";
+
+FilePath CurrentDirectory() {
+    // Kept as bytes: the folder's name need not be valid text.
+    char cwd[PATH_MAX];
+    return ::getcwd(cwd, sizeof cwd) ? FilePath::FromNative(QByteArray(cwd) + '/') : FilePath();
+}
+
+// Whether a folder holds a catalogue, found as the program finds its own.
+bool HoldsCatalogue(const FilePath& folder) {
+    SetProgramFolder(folder);
+    struct stat st {};
+    const FilePath path = FindContentPath(QStringLiteral("Descript.map"));
+    return ::stat(path.Native().constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     ReportFormat format = ReportFormat::Text;
+    ReportScope scope = ReportScope::Everything;
     FilePath folder;
     bool folderGiven = false;
     bool options = true; // until "--"
@@ -41,9 +66,14 @@ int main(int argc, char** argv) {
             options = false;
         } else if (options && std::strcmp(arg, "--json") == 0) {
             format = ReportFormat::Json;
+        } else if (options && (std::strcmp(arg, "--quiet") == 0 || std::strcmp(arg, "-q") == 0)) {
+            scope = ReportScope::FindingsOnly;
+        } else if (options && std::strcmp(arg, "--version") == 0) {
+            std::fputs("labdesk-check " LABDESK_VERSION "\n", stdout);
+            return std::fflush(stdout) == 0 ? kClean : kNotWritten;
         } else if (options && (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)) {
             std::fputs(kUsage, stdout);
-            return kNothingFound;
+            return std::fflush(stdout) == 0 ? kClean : kNotWritten;
         } else if (options && arg[0] == '-') {
             std::fprintf(stderr, "labdesk-check: unknown option %s\n%s", arg, kUsage);
             return kUnreadable;
@@ -63,12 +93,14 @@ int main(int argc, char** argv) {
     QCoreApplication app(qtArgc, qtArgv);
 
     if (!folderGiven) {
-        folder = FolderOfPath(ExecutablePath());
+        // A course author works in the course folder; an installed checker beside its
+        // sample course would otherwise check that sample every time.
+        const FilePath cwd = CurrentDirectory();
+        folder = !cwd.IsEmpty() && HoldsCatalogue(cwd) ? cwd : FolderOfPath(ExecutablePath());
     } else if (!folder.Native().startsWith('/')) {
-        // Kept as bytes: the folder's name need not be valid text.
-        char cwd[PATH_MAX];
-        if (::getcwd(cwd, sizeof cwd))
-            folder = FilePath::FromNative(QByteArray(cwd) + '/' + folder.Native());
+        const FilePath cwd = CurrentDirectory();
+        if (!cwd.IsEmpty())
+            folder = cwd.Appended(folder.Native());
     }
     if (!folder.Native().endsWith('/'))
         folder = folder.Appended("/");
@@ -83,6 +115,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "labdesk-check: %s\n", check.Failure().toUtf8().constData());
         return kUnreadable;
     }
-    WriteReport(check.Report(), format, stdout);
-    return check.Report().findings.empty() ? kNothingFound : kFound;
+    if (!WriteReport(check.Report(), format, scope, stdout)) {
+        std::fprintf(stderr, "labdesk-check: cannot write the report: %s\n", std::strerror(errno));
+        return kNotWritten;
+    }
+    const CourseReport& report = check.Report();
+    return report.Count(Severity::Error) + report.Count(Severity::Warning) > 0 ? kFound : kClean;
 }

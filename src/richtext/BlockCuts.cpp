@@ -3,8 +3,6 @@
 #include "richtext/DocumentLimits.h"
 
 #include <QTextBoundaryFinder>
-#include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <algorithm>
 
 // Near the limit first: finding opportunities costs time in proportion to the text examined.
@@ -27,30 +25,4 @@ qsizetype BlockCut(const QChar* text, qsizetype start, qsizetype end, qsizetype 
 
 bool IsCutContinuation(const QTextBlock& block) {
     return block.blockFormat().boolProperty(kCutContinuationProperty);
-}
-
-QString SelectedText(const QTextCursor& selection) {
-    QString text = selection.selection().toPlainText();
-    const int start = selection.selectionStart();
-    const int end = selection.selectionEnd();
-    const QTextDocument* document = selection.document();
-    if (!document || !document->property(kHasCutsProperty).toBool())
-        return text;
-    // A cut is one character at the position before its block: the fragment's plain text
-    // holds each character of the selection once, in order.
-    QString out;
-    out.reserve(text.size());
-    qsizetype copied = 0;
-    for (QTextBlock b = document->findBlock(start).next(); b.isValid() && b.position() <= end;
-         b = b.next()) {
-        if (!IsCutContinuation(b))
-            continue;
-        const qsizetype at = b.position() - 1 - start;
-        if (at < copied || at >= text.size())
-            continue;
-        out.append(QStringView(text).sliced(copied, at - copied));
-        copied = at + 1;
-    }
-    out.append(QStringView(text).sliced(copied));
-    return out;
 }

@@ -4,15 +4,13 @@
 
 #include <QString>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextFormat>
 
 // Qt lays out a whole block at once, so a line or paragraph longer than
 // kDocumentMaxBlockChars is shown cut into several blocks. Each block after the first of a
-// cut carries kCutContinuationProperty (true) in its block format, and the document holds
-// the dynamic property kHasCutsProperty (true), so that copying joins the pieces again.
+// cut carries kCutContinuationProperty (true) in its block format, so that what reads the
+// shown text (copying, finding) can join the pieces again.
 inline constexpr int kCutContinuationProperty = QTextFormat::UserProperty + 1;
-inline constexpr char kHasCutsProperty[] = "labdeskHasCuts";
 
 // Where the first block of text[start, end), longer than `room` characters, ends: at the
 // last line-break opportunity within them (after a space, say), else after `room`. The room
@@ -21,6 +19,3 @@ qsizetype BlockCut(const QChar* text, qsizetype start, qsizetype end,
                    qsizetype room = kDocumentMaxBlockChars);
 
 bool IsCutContinuation(const QTextBlock& block);
-// The selection's plain text, as Qt gives it, with the cut pieces joined again: what
-// copying gives.
-QString SelectedText(const QTextCursor& selection);

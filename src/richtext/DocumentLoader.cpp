@@ -199,8 +199,6 @@ std::unique_ptr<QTextDocument> ReadPlainTextDocument(QByteArrayView bytes,
         cursor.mergeBlockFormat(continued);
     }
     cursor.endEditBlock();
-    if (!cuts.empty())
-        document->setProperty(kHasCutsProperty, true);
     return document;
 }
 

@@ -397,7 +397,6 @@ void TextDocumentSink::WriteCutRuns(qsizetype length) {
     piece.setProperty(kCutContinuationProperty, true);
     QTextBlockFormat last = piece;
     last.setBottomMargin(whole.bottomMargin());
-    document_.setProperty(kHasCutsProperty, true);
 
     size_t next = 0;  // the next cut
     qsizetype at = 0; // where the run starts in text

@@ -1,9 +1,12 @@
 #include "toolkit/AccessibleControls.h"
 
+#include "toolkit/AccessibleGuard.h"
+#include "toolkit/AccessibleMenuItem.h"
 #include "toolkit/TForm.h"
 #include "toolkit/TLabel.h"
 
 #include <QAccessibleWidget>
+#include <QMenuBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -11,15 +14,56 @@
 
 namespace {
 
-// The viewer's text area as a screen reader should take it: a read-only document whose
-// text it reads and walks, rather than an edit field.
-class DocumentAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+// One of the toolkit's own descriptions: while the control's window is blocked by a modal
+// one it is disabled and offers no action, as Qt's descriptions are made to by
+// AccessibleGuard.
+class ControlAccessible : public QAccessibleWidget {
 public:
-    explicit DocumentAccessible(QTextEdit* edit) : QAccessibleWidget(edit, QAccessible::Document) {}
-    using QAccessibleWidget::text; // the widget's name and description, beside the text's range
+    ControlAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
 
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
+        if (AccessibleGuard::IsBlocked(widget())) {
+            s.disabled = true;
+            s.focusable = false;
+            s.focused = false;
+        }
+        return s;
+    }
+    QStringList actionNames() const override {
+        return AccessibleGuard::IsBlocked(widget()) ? QStringList()
+                                                    : QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override {
+        if (!AccessibleGuard::IsBlocked(widget()))
+            QAccessibleWidget::doAction(name);
+    }
+};
+
+// A window: the main window a frame, the others dialogs over it. None of them is sized by
+// dragging its edges (the main window only maximises).
+class FormAccessible : public ControlAccessible {
+public:
+    explicit FormAccessible(TForm* form)
+        : ControlAccessible(form, form->BorderStyle() == TBorderStyle::Single
+                                      ? QAccessible::Window
+                                      : QAccessible::Dialog) {}
+    QAccessible::State state() const override {
+        QAccessible::State s = ControlAccessible::state();
+        s.sizeable = false;
+        return s;
+    }
+};
+
+// The viewer's text area as a screen reader should take it: a read-only document whose
+// text it reads and walks, rather than an edit field.
+class DocumentAccessible : public ControlAccessible, public QAccessibleTextInterface {
+public:
+    explicit DocumentAccessible(QTextEdit* edit) : ControlAccessible(edit, QAccessible::Document) {}
+    using QAccessibleWidget::text; // the widget's name and description, beside the text's range
+
+    QAccessible::State state() const override {
+        QAccessible::State s = ControlAccessible::state();
         s.readOnly = true;
         s.editable = false;
         s.multiLine = true;
@@ -29,7 +73,7 @@ public:
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::TextInterface)
             return static_cast<QAccessibleTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
+        return ControlAccessible::interface_cast(type);
     }
 
     // The text interface, over the edit's document and cursor.
@@ -106,22 +150,45 @@ private:
     }
 };
 
+// While set, Describe leaves the object to Qt's own descriptions.
+bool askingQt = false;
+
+// Qt's own description of a control of one of the program's windows, guarded.
+QAccessibleInterface* GuardedQtDescription(QWidget* widget) {
+    askingQt = true;
+    QAccessibleInterface* inner = QAccessible::queryAccessibleInterface(widget);
+    askingQt = false;
+    return inner ? new AccessibleGuard(widget, inner) : nullptr;
+}
+
 QAccessibleInterface* Describe(const QString& className, QObject* object) {
-    if (!object || !object->isWidgetType())
+    if (askingQt || !object)
+        return nullptr;
+    if (auto* action = qobject_cast<QAction*>(object)) {
+        for (QObject* o : action->associatedObjects())
+            if (auto* menuBar = qobject_cast<QMenuBar*>(o))
+                return new AccessibleMenuItem(menuBar, action);
+        return nullptr;
+    }
+    if (!object->isWidgetType())
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     if (className == QLatin1String("TRichEdit"))
         return new DocumentAccessible(static_cast<QTextEdit*>(widget));
     if (className == QLatin1String("TLabel"))
-        return new QAccessibleWidget(widget, QAccessible::StaticText);
+        return new ControlAccessible(widget, QAccessible::StaticText);
     if (className == QLatin1String("TGroupBox"))
-        return new QAccessibleWidget(widget, QAccessible::Grouping);
-    // The main window is a frame, the viewer and the About box are dialogs over it.
-    if (className == QLatin1String("TForm"))
-        return new QAccessibleWidget(widget, static_cast<TForm*>(widget)->BorderStyle() ==
-                                                     TBorderStyle::Single
-                                                 ? QAccessible::Window
-                                                 : QAccessible::Dialog);
+        return new ControlAccessible(widget, QAccessible::Grouping);
+    if (className == QLatin1String("TJPEGImage"))
+        return new ControlAccessible(widget, QAccessible::Graphic);
+    if (className == QLatin1String("TForm") ||
+        (widget->isWindow() && qobject_cast<TForm*>(widget)))
+        return new FormAccessible(static_cast<TForm*>(widget));
+    // Qt describes the rest (buttons, list, menu bar, scroll bars, edits); in the program's
+    // windows it does so through the guard. The first call for an object comes with its
+    // most derived class.
+    if (qobject_cast<TForm*>(widget->window()) && widget->metaObject()->className() == className)
+        return GuardedQtDescription(widget);
     return nullptr;
 }
 
@@ -135,6 +202,24 @@ void Install() {
         return true;
     }();
     (void)installed;
+}
+
+void BlockingChanged(QWidget* window) {
+    if (!QAccessible::isActive())
+        return;
+    QAccessible::State changed;
+    changed.disabled = true;
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* widget : widgets) {
+        QAccessibleStateChangeEvent event(widget, changed);
+        QAccessible::updateAccessibility(&event);
+        if (auto* menuBar = qobject_cast<QMenuBar*>(widget))
+            for (QAction* action : menuBar->actions()) {
+                QAccessibleStateChangeEvent item(action, changed);
+                QAccessible::updateAccessibility(&item);
+            }
+    }
 }
 
 QString SpokenCaption(const QString& caption) {

@@ -1,6 +1,5 @@
 #include "toolkit/Design.h"
 
-#include "toolkit/FindField.h"
 #include "toolkit/PaletteColor.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TGroupBox.h"
@@ -159,10 +158,4 @@ TJPEGImage* Create(QWidget* parent, const JPEGImageDesign& design) {
     image->SetAutoSize(design.autoSize);
     image->SetStretch(design.stretch);
     return image;
-}
-
-FindField* Create(QWidget* parent, TRichEdit* text, const FindFieldDesign& design) {
-    auto* field = Named(new FindField(parent, text), design);
-    Place(*field, design.geometry);
-    return field;
 }

@@ -16,7 +16,6 @@
 #include <QRect>
 #include <QRgb>
 
-class FindField;
 class TBitBtn;
 class TGroupBox;
 class TListBox;
@@ -153,7 +152,7 @@ struct JPEGImageDesign {
     TJPEGImage::Stretch stretch = TJPEGImage::Stretch::Off;
 };
 
-// The find field of a text area.
+// The find field of a text area (the viewer makes it).
 struct FindFieldDesign {
     const char* name = "";
     QRect geometry{};
@@ -172,4 +171,3 @@ TLabel* Create(QWidget* parent, const LabelDesign& design);
 TMemo* Create(QWidget* parent, const MemoDesign& design);
 TRichEdit* Create(QWidget* parent, const RichEditDesign& design);
 TJPEGImage* Create(QWidget* parent, const JPEGImageDesign& design);
-FindField* Create(QWidget* parent, TRichEdit* text, const FindFieldDesign& design);

@@ -1,10 +1,10 @@
 #include "toolkit/TForm.h"
 
+#include "platform/FrameExtents.h"
+#include "platform/X11Window.h"
 #include "toolkit/AccessibleControls.h"
 #include "toolkit/Application.h"
 #include "toolkit/Design.h"
-#include "toolkit/FrameExtents.h"
-#include "toolkit/X11Window.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -280,15 +280,28 @@ bool TForm::event(QEvent* event) {
     case QEvent::Hide:
         recentreWhenFramed_ = false;
         break;
+    case QEvent::WindowBlocked:
+    case QEvent::WindowUnblocked: {
+        const bool result = QWidget::event(event);
+        AccessibleControls::BlockingChanged(this);
+        return result;
+    }
     default:
         break;
     }
     return QWidget::event(event);
 }
 
-bool TForm::IsBlocked() const {
+bool IsBlockedByModalWindow(const QWidget* widget) {
+    if (!widget)
+        return false;
+    const QWidget* window = widget->window();
     const QWidget* modal = QApplication::activeModalWidget();
-    return modal && modal != this && !isAncestorOf(modal);
+    return modal && modal != window && !window->isAncestorOf(modal);
+}
+
+bool TForm::IsBlocked() const {
+    return IsBlockedByModalWindow(this);
 }
 
 void TForm::SetModalResult(int result) {

@@ -13,6 +13,10 @@ struct FormDesign;
 enum class TBorderStyle { Single, None, Dialog };
 enum class TPosition { ScreenCenter, Designed };
 
+// True while a modal window of the program (a form shown modally, a failure box) blocks
+// the window of this widget.
+bool IsBlockedByModalWindow(const QWidget* widget);
+
 // Modal results, as the buttons and the window system set them.
 constexpr int mrNone = 0;
 constexpr int mrOk = 1;

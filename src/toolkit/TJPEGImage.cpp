@@ -4,7 +4,9 @@
 
 #include <QPainter>
 
-TJPEGImage::TJPEGImage(QWidget* parent) : QWidget(parent) {}
+TJPEGImage::TJPEGImage(QWidget* parent) : QWidget(parent) {
+    setAccessibleName(QStringLiteral("Рисунок"));
+}
 
 QImage TJPEGImage::ReadPicture(const FilePath& fileName, const TJPEGSettings& settings) {
     const QByteArray bytes = ReadWholeFile(fileName, kJpegMaxFileBytes);

@@ -1,5 +1,7 @@
 #include "toolkit/TListBox.h"
 
+#include "toolkit/TForm.h"
+
 #include "base/CodePage.h"
 #include "base/Exception.h"
 
@@ -66,8 +68,35 @@ QVariant TListBoxItems::data(const QModelIndex& index, int role) const {
     return Text(index.row());
 }
 
+namespace {
+
+// The list's selection, which takes no change while the list's window is blocked by a
+// modal one. Qt keeps the mouse and the keyboard from a blocked window, but a screen
+// reader selects an entry through the selection itself.
+class ListSelection : public QItemSelectionModel {
+public:
+    ListSelection(QAbstractItemModel* model, QWidget* view)
+        : QItemSelectionModel(model, view), view_(view) {}
+    void select(const QModelIndex& index, SelectionFlags command) override {
+        if (!IsBlockedByModalWindow(view_))
+            QItemSelectionModel::select(index, command);
+    }
+    void select(const QItemSelection& selection, SelectionFlags command) override {
+        if (!IsBlockedByModalWindow(view_))
+            QItemSelectionModel::select(selection, command);
+    }
+
+private:
+    QWidget* view_;
+};
+
+} // namespace
+
 TListBox::TListBox(QWidget* parent) : QListView(parent), items_(new TListBoxItems(this)) {
     setModel(items_);
+    QItemSelectionModel* qtSelection = selectionModel();
+    setSelectionModel(new ListSelection(items_, this));
+    qtSelection->deleteLater(); // the view's first one, no longer used
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 
 TMenuItem::TMenuItem(QObject* parent, const QString& caption) : QAction(caption, parent) {}
 
@@ -31,6 +32,22 @@ public:
         if (hint == SH_MenuBar_AltKeyNavigation)
             return 1;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+    // The command the keyboard is on is drawn highlighted, however the keyboard came to
+    // the menu bar: F10 selects it as an opened command, Alt alone only as a selected one,
+    // which some styles draw as they draw a command under the pointer (not at all).
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_MenuBarItem && widget && widget->hasFocus() &&
+            (option->state & State_Selected)) {
+            if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+                QStyleOptionMenuItem selected = *item;
+                selected.state |= State_Sunken;
+                QProxyStyle::drawControl(element, &selected, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
     }
 };
 
@@ -66,6 +83,7 @@ TMainMenu::TMainMenu(QWidget* parent) : QMenuBar(parent), watcher_(new KeyWatche
     style->setParent(this);
     setStyle(style);
     setFont(MakeFont(QString::fromUtf16(kDefaultFontFamily), 8));
+    setAccessibleName(QStringLiteral("Меню"));
 }
 
 TMainMenu::~TMainMenu() = default;

@@ -1,10 +1,9 @@
 #include "toolkit/TRichEdit.h"
 
-#include "richtext/BlockCuts.h"
-#include "richtext/DocumentLoader.h"
-#include "richtext/EmptyPictureFrame.h"
+#include "reading/DocumentScale.h"
+#include "reading/SelectedText.h"
+#include "reading/ShownDocument.h"
 #include "toolkit/AccessibleControls.h"
-#include "toolkit/DocumentScale.h"
 #include "toolkit/PaletteColor.h"
 
 #include <QMimeData>
@@ -60,20 +59,16 @@ void TRichEdit::SetColor(const QColor& color) {
 }
 
 void TRichEdit::LoadFromFile(const FilePath& path) {
-    std::unique_ptr<QTextDocument> loaded = LoadDocument(path, font());
-    loaded->setUndoRedoEnabled(false);
+    std::unique_ptr<QTextDocument> loaded = LoadShownDocument(path, font(), zoom_ / 100.0);
     // The text control that shows the document deletes the one it shows when it is given
     // another, provided it is that document's parent: so the control owns each document
     // it is handed, and the previous one goes with the change.
     QObject* control = document()->parent();
-    if (zoom_ != 100)
-        ScaleDocument(*loaded, zoom_ / 100.0);
     // The marks over the text point into the shown document: they go before it does.
     setExtraSelections({});
     QTextDocument* document = loaded.release();
     document->setParent(control);
     setDocument(document);
-    EmptyPictureFrame::Register(*document);
     emit DocumentReplaced();
 }
 
@@ -162,7 +157,7 @@ QVariant TRichEdit::loadResource(int, const QUrl&) {
 
 QMimeData* TRichEdit::createMimeDataFromSelection() const {
     QMimeData* data = QTextEdit::createMimeDataFromSelection();
-    if (data && document()->property(kHasCutsProperty).toBool()) {
+    if (data && CrossesCut(textCursor())) {
         // Qt's data fills itself in at the first request, the plain text included: ask once
         // so that the text set here stays.
         data->text();

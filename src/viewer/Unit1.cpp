@@ -1,6 +1,7 @@
 #include "viewer/Unit1.h"
 
 #include "forms/Form1Layout.h"
+#include "toolkit/AccessibleControls.h"
 #include "toolkit/Application.h"
 #include "toolkit/ConnectHandler.h"
 #include "toolkit/Design.h"
@@ -40,8 +41,12 @@ TForm1::TForm1() : TForm(L::Form1) {
 
 void TForm1::ShowDocument(const QString& title, const FilePath& path) {
     Label1->SetCaption(QLatin1Char(' ') + title);
-    // A screen reader names the document by its lab.
-    RichEdit1->setAccessibleName(title);
+    // The window has no title bar of its own: the task switcher, the window manager's
+    // list and a screen reader name it, and its document, by the lab, as the strip shows
+    // it. ("[*]" would be Qt's mark of a modified document.)
+    const QString shown = AccessibleControls::SpokenCaption(title);
+    setWindowTitle(QString(shown).replace(QLatin1String("[*]"), QLatin1String("[*][*]")));
+    RichEdit1->setAccessibleName(shown);
     RichEdit1->LoadFromFile(path);
     ShowModal();
 }

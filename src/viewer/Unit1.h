@@ -1,13 +1,13 @@
 #pragma once
 
 #include "base/FilePath.h"
-#include "toolkit/FindField.h"
 #include "toolkit/MouseTypes.h"
 #include "toolkit/TForm.h"
 #include "toolkit/TLabel.h"
 #include "toolkit/TPanel.h"
 #include "toolkit/TRichEdit.h"
 #include "toolkit/TSpeedButton.h"
+#include "viewer/FindField.h"
 
 #include <cstdint>
 

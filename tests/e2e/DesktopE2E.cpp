@@ -13,7 +13,7 @@ using namespace e2e;
 namespace {
 
 const std::string kAboutTitle = "About";
-const std::string kViewerTitle = "Form1";
+const std::string kViewerTitle = "All three"; // the viewer is named by its lab
 
 // A key of the main menu entry, as the build writes it.
 std::string desktopEntryValue(const std::string& key) {
@@ -97,6 +97,39 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuKeys{"AltAloneThenD", {"alt", "d"}, Runs::Exit}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ----------------------------------------------------------------- menu bar highlight
+
+class MenuHighlight : public MainWindow {};
+
+// Alt pressed alone puts the keyboard on the menu bar, as F10 does: the selected command
+// must be drawn as F10 draws it, or a stray Alt and Enter runs a command unseen.
+TEST_F(MenuHighlight, AltAloneDrawsTheSelectedCommandAsF10Does) {
+    const std::string main = startAndWait();
+    ASSERT_FALSE(main.empty());
+    ASSERT_TRUE(Focus(main));
+    const Geometry g = X().WindowGeometry(main);
+    const QRect bar(g.x, g.y, g.width, menuBar_);
+    const auto menuBar = [&](const std::string& label) { return Shot(label).copy(bar); };
+    const QImage idle = menuBar("idle");
+    ASSERT_TRUE(KeyTo(main, "F10"));
+    QImage byF10;
+    ASSERT_TRUE(WaitFor([&] { return (byF10 = menuBar("f10")) != idle; }))
+        << "F10 draws no selection";
+    ASSERT_TRUE(KeyTo(main, "Escape"));
+    ASSERT_TRUE(WaitFor([&] { return menuBar("f10-escape") == idle; }));
+    ASSERT_TRUE(KeyTo(main, "alt"));
+    EXPECT_TRUE(WaitFor([&] { return menuBar("alt") == byF10; }))
+        << "Alt alone does not draw the selected command as F10 does";
+    ASSERT_TRUE(KeyTo(main, "Right"));
+    EXPECT_TRUE(WaitFor([&] {
+        const QImage now = menuBar("alt-right");
+        return now != byF10 && now != idle;
+    })) << "Right does not move the drawn selection";
+    ASSERT_TRUE(KeyTo(main, "Escape"));
+    EXPECT_TRUE(WaitFor([&] { return menuBar("alt-escape") == idle; }));
+    CloseAndExpectExit(main);
+}
+
 // ----------------------------------------------------------------- screen reader
 
 namespace {
@@ -105,6 +138,11 @@ struct Node {
     int depth = 0;
     std::string role, name, text;
     bool showing = false;
+    std::string states; // comma-separated, as pyatspi names them
+
+    bool Has(const std::string& state) const {
+        return ("," + states + ",").find("," + state + ",") != std::string::npos;
+    }
 };
 
 std::vector<Node> parseTree(const std::string& out) {
@@ -119,8 +157,8 @@ std::vector<Node> parseTree(const std::string& out) {
             start = tab + 1;
         }
         f.push_back(line.substr(start));
-        if (f.size() >= 5)
-            nodes.push_back({std::stoi(f[0]), f[1], f[2], f[4], f[3] == "showing"});
+        if (f.size() >= 6)
+            nodes.push_back({std::stoi(f[0]), f[1], f[2], f[4], f[3] == "showing", f[5]});
     }
     return nodes;
 }
@@ -161,10 +199,21 @@ protected:
         const CommandResult first = readTree();
         ASSERT_EQ(first.exitCode, 2) << "the accessibility bus did not start: " << first.out;
     }
-    CommandResult readTree() {
+    CommandResult readTree(const std::vector<std::string>& extra = {}) {
         std::map<std::string, std::string> e = env();
         e["DISPLAY"] = X().Display();
-        return RunCommand({"/usr/bin/python3", LABDESK_ATSPI_TREE, "labdesk"}, e);
+        std::vector<std::string> argv{"/usr/bin/python3", LABDESK_ATSPI_TREE, "labdesk"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        return RunCommand(argv, e);
+    }
+    // Runs the first action of a showing object, as a screen reader's "activate" does:
+    // the script's exit code (0 run, 3 no such object, 4 no action offered).
+    int press(const std::string& role, const std::string& name) {
+        return readTree({"--press", role, name}).exitCode;
+    }
+    // Keeps the tree as read, for the record, beside the case's screenshots.
+    void keepTree(const std::string& label) {
+        std::ofstream(caseDir_ + "/tree-" + label + ".txt") << readTree().out;
     }
     void TearDown() override {
         MainWindow::TearDown();
@@ -242,6 +291,108 @@ TEST_F(ScreenReader, NamesTheListTheDocumentAndTheAboutBox) {
     EXPECT_GE(labels, 4) << "the About box's labels are not readable";
     EXPECT_TRUE(memo) << "the About box's memo is not readable";
     EXPECT_TRUE(find(tree, "push button", "OK"));
+    ASSERT_TRUE(KeyTo(about, "alt+F4"));
+    ASSERT_TRUE(WaitGone(about));
+    CloseAndExpectExit(main);
+}
+
+// With the viewer shown modally over it, the main window takes neither the mouse nor the
+// keyboard; a screen reader reaches its controls all the same, so they must report
+// themselves disabled there and do nothing when pressed, and come back after.
+TEST_F(ScreenReader, TheMainWindowUnderTheViewerNeitherActsNorReportsItselfEnabled) {
+    Course().Write("all.qst", "{\\rtf1\\ansi Questions\\par}");
+    const std::string main = startAndWait(env());
+    ASSERT_FALSE(main.empty());
+    const std::string questions = "Контрольные вопросы";
+    const auto enabled = [&](const std::vector<Node>& t) {
+        const Node* b = find(t, "push button", questions);
+        return b && b->Has("enabled");
+    };
+    clickEntry(main, 1);
+    treeWhen(enabled);
+    keepTree("main");
+    clickButton(main, 0);
+    const std::string viewer = WaitWindow(kViewerTitle);
+    ASSERT_FALSE(viewer.empty());
+    std::vector<Node> tree = treeWhen([&](const auto& t) {
+        return find(t, "document frame", kViewerTitle) && find(t, "push button", questions) &&
+               !enabled(t);
+    });
+    keepTree("viewer-open");
+    const std::pair<std::string, std::string> blocked[] = {
+        {"frame", kMainTitle},
+        {"push button", questions},
+        {"list", "Список лабораторных работ"},
+        {"menu item", "Об авторах"},
+        {"menu item", "Выход"}};
+    for (const auto& [role, name] : blocked) {
+        SCOPED_TRACE(role + " " + name);
+        const Node* n = find(tree, role, name);
+        ASSERT_TRUE(n);
+        EXPECT_FALSE(n->Has("enabled") || n->Has("sensitive")) << n->states;
+    }
+    EXPECT_EQ(press("push button", questions), 4) << "the blocked button offers its press";
+    EXPECT_EQ(press("menu item", "Об авторах"), 4) << "the blocked command offers its press";
+    EXPECT_TRUE(HoldsFor(
+        [&] {
+            return WindowsNamed("About").empty() && WindowsNamed("labdesk").empty() &&
+                   X().IsViewable(viewer);
+        },
+        1s))
+        << "a press through the blocked main window ran";
+    tree = treeWhen([&](const auto& t) { return find(t, "document frame", kViewerTitle); });
+    EXPECT_EQ(find(tree, "document frame", kViewerTitle)->text, "Bold and plain\\n")
+        << "the viewer's document was replaced";
+
+    ASSERT_TRUE(KeyTo(viewer, "alt+F4"));
+    ASSERT_TRUE(WaitGone(viewer));
+    treeWhen(enabled);
+    keepTree("viewer-closed");
+    CloseAndExpectExit(main);
+}
+
+// Every window is named for the user, the viewer, which draws no caption, by the lab it
+// shows (and of the program's window class, as the others); no window is sized by its
+// edges; the controls without a caption are named too.
+TEST_F(ScreenReader, NamesEveryWindowAndEveryControl) {
+    std::string tasks = "{\\rtf1\\ansi ";
+    for (int i = 0; i < 100; ++i)
+        tasks += "A line of the tasks\\par ";
+    Course().Write("all.tsk", tasks + "}"); // long enough for a scroll bar
+    const std::string main = startAndWait(env());
+    ASSERT_FALSE(main.empty());
+    std::vector<Node> tree = treeWhen([&](const auto& t) { return find(t, "frame", kMainTitle); });
+    keepTree("main");
+    EXPECT_FALSE(find(tree, "frame", kMainTitle)->Has("resizable"));
+    EXPECT_TRUE(find(tree, "menu bar", "Меню"));
+
+    clickEntry(main, 1);
+    clickButton(main, 1);
+    const std::string viewer = WaitWindow(kViewerTitle);
+    ASSERT_FALSE(viewer.empty()) << "the viewer's window is not named by its lab";
+    EXPECT_EQ(X().Property(viewer, "WM_CLASS"), X().Property(main, "WM_CLASS"));
+    tree = treeWhen([&](const auto& t) {
+        return find(t, "dialog", kViewerTitle) && find(t, "scroll bar", "Вертикальная прокрутка");
+    });
+    keepTree("viewer");
+    if (const Node* d = find(tree, "dialog", kViewerTitle)) {
+        EXPECT_FALSE(d->Has("resizable"));
+    }
+    ASSERT_TRUE(KeyTo(viewer, "alt+F4"));
+    ASSERT_TRUE(WaitGone(viewer));
+
+    ASSERT_TRUE(KeyTo(main, "alt+Cyrillic_o"));
+    const std::string about = WaitWindow(kAboutTitle);
+    ASSERT_FALSE(about.empty());
+    tree = treeWhen([&](const auto& t) { return find(t, "image", "Рисунок"); });
+    keepTree("about");
+    const Node* memo = nullptr;
+    for (const Node& n : tree)
+        if (n.showing && n.Has("focused") && n.text.size() > 20)
+            memo = &n;
+    ASSERT_TRUE(memo) << "the focused memo is not in the tree";
+    EXPECT_FALSE(memo->name.empty()) << "the memo, which has the focus, has no name";
+    EXPECT_FALSE(find(tree, "dialog", kAboutTitle)->Has("resizable"));
     ASSERT_TRUE(KeyTo(about, "alt+F4"));
     ASSERT_TRUE(WaitGone(about));
     CloseAndExpectExit(main);

@@ -120,7 +120,7 @@ TEST_F(MainWindow, NoClickOrKeyClearsTheSelection) {
         clear();
         // The press reaches the program after the input above, in the order it was sent.
         clickButton(id, 0);
-        const std::string viewer = WaitWindow("Form1");
+        const std::string viewer = WaitWindow("Only theory"); // named by its lab
         ASSERT_FALSE(viewer.empty()) << label << ": no viewer";
         const Geometry v = X().WindowGeometry(viewer);
         X().Click(v.x + 581 + 30, v.y + 2 + 9); // "Закрыть"

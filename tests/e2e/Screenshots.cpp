@@ -109,7 +109,9 @@ int main(int argc, char** argv) {
         step("main window", [&] { save(x, main, out, "main-window.png"); });
         step("viewer", [&] {
             x.Click(g.x + 2 + 78, g.y + bar + 139 + 12);
-            const std::string viewer = waitWindow(x, "Form1");
+            // The viewer is named by the lab it shows.
+            const std::string viewer =
+                waitWindow(x, "Лабораторная работа №1. Линейные программы");
             save(x, viewer, out, "viewer.png");
             keyTo(x, viewer, "alt+F4");
             WaitFor([&] { return !x.IsViewable(viewer); });

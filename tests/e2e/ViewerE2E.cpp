@@ -8,8 +8,8 @@ using namespace e2e;
 
 namespace {
 
-// The viewer has no title bar; its window text is the designed one.
-const std::string kViewerTitle = "Form1";
+// The viewer has no title bar; its window is named by the lab it shows.
+const std::string kViewerTitle = "All three";
 constexpr int kViewerWidth = 643;
 constexpr int kViewerHeight = 365;
 

@@ -36,7 +36,7 @@ protected:
                 return enabledButtons(main, "selected") == std::vector<bool>{true, true, true};
             });
             clickButton(main, 0);
-            return WaitWindow("Form1");
+            return WaitWindow("All three"); // the viewer is named by its lab
         }
         if (!Focus(main) || !KeyTo(main, "alt+Cyrillic_o"))
             return {};

@@ -1,11 +1,15 @@
 #!/usr/bin/python3
 """Prints the accessibility tree of one application as a screen reader sees it.
 
-Usage: atspi_tree.py APPLICATION-NAME
+Usage: atspi_tree.py APPLICATION-NAME [--press ROLE NAME]
 
-One line per object, tab-separated: depth, role, name, "showing" or "-", and the text
-it holds when it has a text interface (new lines as \\n). Exit code 2 when the
-application is not on the bus.
+One line per object, tab-separated: depth, role, name, "showing" or "-", the text it
+holds when it has a text interface (new lines as \\n), and its states (comma-separated,
+e.g. "enabled,focusable,sensitive"). Exit code 2 when the application is not on the bus.
+
+With --press, the first showing object of that role and name is first printed as above,
+then its first action is run, as a screen reader's "activate" does; exit code 3 when no
+such object is showing, 4 when it offers no action.
 """
 import sys
 
@@ -20,14 +24,53 @@ def text_of(obj):
     return t.getText(0, -1).replace("\n", "\\n")
 
 
-def walk(obj, depth, out):
+def states_of(obj):
+    states = obj.getState()
+    names = [pyatspi.stateToString(s) for s in states.getStates()]
+    return ",".join(sorted(names))
+
+
+def line(obj, depth):
     states = obj.getState()
     showing = "showing" if states.contains(pyatspi.STATE_SHOWING) else "-"
-    out.append("\t".join([str(depth), obj.getRoleName(), obj.name or "", showing, text_of(obj)]))
+    return "\t".join(
+        [str(depth), obj.getRoleName(), obj.name or "", showing, text_of(obj), states_of(obj)])
+
+
+def walk(obj, depth, out, visit=None):
+    out.append(line(obj, depth))
+    if visit is not None and visit(obj):
+        return True
     for i in range(obj.childCount):
         child = obj.getChildAtIndex(i)
-        if child is not None:
-            walk(child, depth + 1, out)
+        if child is not None and walk(child, depth + 1, out, visit):
+            return True
+    return False
+
+
+def press(app, role, name):
+    found = []
+
+    def visit(obj):
+        if (obj.getRoleName() == role and obj.name == name
+                and obj.getState().contains(pyatspi.STATE_SHOWING)):
+            found.append(obj)
+            return True
+        return False
+
+    walk(app, 0, [], visit)
+    if not found:
+        return 3
+    obj = found[0]
+    print(line(obj, 0))
+    try:
+        action = obj.queryAction()
+    except NotImplementedError:
+        return 4
+    if action.nActions < 1:
+        return 4
+    action.doAction(0)
+    return 0
 
 
 def main():
@@ -36,6 +79,8 @@ def main():
     for i in range(desktop.childCount):
         app = desktop.getChildAtIndex(i)
         if app is not None and app.name == wanted:
+            if len(sys.argv) == 5 and sys.argv[2] == "--press":
+                return press(app, sys.argv[3], sys.argv[4])
             out = []
             walk(app, 0, out)
             print("\n".join(out))

@@ -1,8 +1,11 @@
 // labdesk-check on course folders made here, each showing what a student would meet.
 #include "check/CourseCheck.h"
+#include "base/CodePage.h"
 #include "check/CheckBounds.h"
 #include "check/DocumentCheck.h"
+#include "check/FolderIndex.h"
 #include "check/ProgressLine.h"
+#include "course/ProgramFolder.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -20,6 +23,7 @@
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 void PrintTo(const QString& s, std::ostream* os) {
@@ -31,7 +35,17 @@ namespace {
 // A course folder: a catalogue, documents, and the sample course's picture.
 class Course {
 public:
-    Course() { Copy(QStringLiteral(LABDESK_COURSE_SOURCE "/Resource.dat"), "Resource.dat"); }
+    Course() {
+        // Others may enter and list it, as a course folder handed out must be.
+        ::chmod(QFile::encodeName(dir_.path()).constData(), 0755);
+        Copy(QStringLiteral(LABDESK_COURSE_SOURCE "/Resource.dat"), "Resource.dat");
+        // The program itself, as far as the check looks at it: an executable ELF file.
+        Write("labdesk", "\x7F"
+                         "ELF");
+        QFile(Folder() + "labdesk")
+            .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                            QFile::ReadOther | QFile::ExeOther);
+    }
     QString Folder() const { return dir_.path() + QLatin1Char('/'); }
     void Write(const QString& name, const QByteArray& bytes) const {
         const QString path = Folder() + name;
@@ -104,8 +118,10 @@ struct FindingCase {
     const char* name;
     std::function<void(const Course&)> make;
     std::multiset<std::string> kinds;
-    int line = -1; // of the first finding, or -1
-    QString path;  // of the first finding, or empty
+    QString path; // of the first finding
+    int line = 0; // of the first finding, from 1; 0 for the whole file
+    int column = 0;
+    Severity severity = Severity::Warning;
 };
 
 void PrintTo(const FindingCase& c, std::ostream* os) {
@@ -124,11 +140,33 @@ TEST_P(CheckFinds, TheFaultAndNothingElse) {
     EXPECT_EQ(r.kinds, c.kinds) << Describe(r.report);
     ASSERT_FALSE(r.report.findings.empty());
     const Finding& first = r.report.findings.front();
-    EXPECT_EQ(first.line, c.line) << Describe(r.report);
     EXPECT_EQ(first.path, c.path) << Describe(r.report);
+    EXPECT_EQ(first.line, c.line) << Describe(r.report);
+    EXPECT_EQ(first.column, c.column) << Describe(r.report);
+    EXPECT_EQ(first.severity, c.severity) << Describe(r.report);
 }
 
 const QByteArray kLab1 = "Lab one=lab1\r\n";
+// A literal's bytes, NULs included.
+template <size_t N> QByteArray Bytes(const char (&s)[N]) {
+    return QByteArray(s, N - 1);
+}
+const QString kMap = QStringLiteral("Descript.map");
+
+// A PNG of one bit a pixel, whose header names a size the decoder judges before decoding.
+QByteArray MonoPng(int width, int height) {
+    QImage image(width, height, QImage::Format_Mono);
+    image.fill(0);
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    image.save(&png, "PNG");
+    return png.data();
+}
+
+void WriteDocument(const Course& c, const char* name, const QByteArray& bytes) {
+    c.Write("Descript.map", kLab1);
+    c.Write(QLatin1String(name), bytes);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Courses, CheckFinds,
@@ -136,40 +174,110 @@ INSTANTIATE_TEST_SUITE_P(
         FindingCase{"a title that shadows a later one",
                     [](const Course& c) { c.Write("Descript.map", kLab1 + "LAB ONE=lab2\r\n"); },
                     {"shadowed-title"},
-                    1,
-                    {}},
+                    kMap,
+                    2},
         FindingCase{"Cyrillic titles that differ in case only",
                     [](const Course& c) {
                         // "Лаб" and "ЛАБ" in Windows-1251
                         c.Write("Descript.map", "\xCB\xE0\xE1=lab1\r\n\xCB\xC0\xC1=lab1\r\n");
                     },
                     {"shadowed-title"},
-                    1,
-                    {}},
+                    kMap,
+                    2},
+        FindingCase{"a line repeated exactly",
+                    [](const Course& c) { c.Write("Descript.map", kLab1 + kLab1); },
+                    {"duplicate-line"},
+                    kMap,
+                    2},
         FindingCase{
             "lines without = and empty titles",
             [](const Course& c) { c.Write("Descript.map", kLab1 + "\r\nno equals\r\n=lab1"); },
             {"empty-entry", "empty-entry", "empty-entry"},
-            1,
-            {}},
+            kMap,
+            2},
         FindingCase{"a byte-order mark",
                     [](const Course& c) {
                         c.Write("Descript.map", "\xEF\xBB\xBF"
                                                 "Lab=lab1");
                     },
                     {"byte-order-mark"},
-                    0,
-                    {}},
-        FindingCase{"a catalogue saved as UTF-8",
-                    [](const Course& c) { c.Write("Descript.map", kLab1 + "Лаб=lab1\r\n"); },
+                    kMap,
+                    1},
+        FindingCase{"a catalogue saved as UTF-8: one finding for all its lines",
+                    [](const Course& c) {
+                        c.Write("Descript.map", kLab1 + "Лаб=lab1\r\nВопросы=lab1\r\n");
+                    },
                     {"utf8-text"},
-                    1,
-                    "Descript.map"},
+                    kMap,
+                    2},
+        FindingCase{"a catalogue saved as UTF-16 with a byte-order mark",
+                    [](const Course& c) {
+                        c.Write("Descript.map", Bytes("\xFF\xFEL\0a\0b\0=\0l\0a\0b\0001\0"));
+                    },
+                    // Read as Windows-1251 it is one line, "\xFF\xFEL": the lab is unreached.
+                    {"utf16-text", "empty-entry", "unreached-document", "unreached-document",
+                     "unreached-document"},
+                    kMap,
+                    0,
+                    0,
+                    Severity::Error},
+        FindingCase{"a catalogue saved as UTF-16 without a byte-order mark",
+                    [](const Course& c) {
+                        c.Write("Descript.map", Bytes("L\0a\0b\0=\0l\0a\0b\0001\0"));
+                    },
+                    {"utf16-text", "empty-entry", "unreached-document", "unreached-document",
+                     "unreached-document"},
+                    kMap,
+                    0,
+                    0,
+                    Severity::Error},
+        FindingCase{"a NUL byte that drops the lines after it",
+                    [](const Course& c) {
+                        c.Write("Descript.map", kLab1 + Bytes("\0Two=lab2\r\n"));
+                    },
+                    {"nul-byte"},
+                    kMap,
+                    2,
+                    0,
+                    Severity::Error},
         FindingCase{"a title that leads to no document",
                     [](const Course& c) { c.Write("Descript.map", kLab1 + "Two=lab2"); },
                     {"no-documents"},
+                    kMap,
+                    2,
+                    0,
+                    Severity::Error},
+        FindingCase{"a base name that leaves the folder",
+                    [](const Course& c) {
+                        c.Write("Descript.map", kLab1 + "Out=..\\outside\\secret\r\n");
+                    },
+                    {"leaves-folder"},
+                    kMap,
+                    2,
+                    0,
+                    Severity::Error},
+        FindingCase{"a dangling link in place of a document",
+                    [](const Course& c) {
+                        c.Write("Descript.map", kLab1);
+                        QFile::remove(c.Folder() + "lab1.qst");
+                        QFile::link(c.Folder() + "gone.qst", c.Folder() + "lab1.qst");
+                    },
+                    {"broken-link"},
+                    kMap,
                     1,
-                    {}},
+                    0,
+                    Severity::Error},
+        FindingCase{"a link that loops",
+                    [](const Course& c) {
+                        c.Write("Descript.map", kLab1);
+                        QFile::remove(c.Folder() + "lab1.tsk");
+                        QFile::link(c.Folder() + "lab1.tsk", c.Folder() + "lab1.tsk");
+                    },
+                    {"broken-link"},
+                    kMap,
+                    1,
+                    0,
+                    Severity::Error},
         FindingCase{"documents found only by the case-insensitive match",
                     [](const Course& c) {
                         c.Write("Descript.map", "Lab=Labs\\One\r\n");
@@ -179,16 +287,20 @@ INSTANTIATE_TEST_SUITE_P(
                         QFile::remove(c.Folder() + "lab1.qst");
                     },
                     {"case-match", "case-match", "case-match"},
+                    kMap,
+                    1,
                     0,
-                    "labs/one.thr"},
+                    Severity::Note},
         FindingCase{"a catalogue in other letter case",
                     [](const Course& c) {
                         QFile::remove(c.Folder() + "Descript.map");
                         c.Write("DESCRIPT.MAP", kLab1);
                     },
                     {"case-match"},
-                    -1,
-                    "DESCRIPT.MAP"},
+                    "DESCRIPT.MAP",
+                    0,
+                    0,
+                    Severity::Note},
         FindingCase{"documents named in Windows-1251 on disk",
                     [](const Course& c) {
                         // "лаб" in Windows-1251, in the catalogue and in the file names
@@ -199,57 +311,174 @@ INSTANTIATE_TEST_SUITE_P(
                             QFile::remove(c.Folder() + "lab1" + ext);
                     },
                     {"case-match", "case-match", "case-match"},
+                    kMap,
+                    1,
                     0,
-                    "лаб.thr"},
+                    Severity::Note},
         FindingCase{"a document no line reaches",
                     [](const Course& c) {
                         c.Write("Descript.map", kLab1);
                         c.Write("old/lab0.QST", "old");
                     },
                     {"unreached-document"},
-                    -1,
-                    "old/lab0.QST"},
+                    "old/lab0.QST",
+                    0,
+                    0,
+                    Severity::Note},
+        FindingCase{"a folder others cannot enter",
+                    [](const Course& c) {
+                        c.Write("Descript.map", kLab1);
+                        QDir().mkdir(c.Folder() + "private");
+                        ::chmod(QFile::encodeName(c.Folder() + "private").constData(), 0700);
+                    },
+                    {"not-readable-by-others"},
+                    "private",
+                    0,
+                    0,
+                    Severity::Error},
+        FindingCase{"no executable in the folder",
+                    [](const Course& c) {
+                        c.Write("Descript.map", kLab1);
+                        QFile::remove(c.Folder() + "labdesk");
+                        c.Write("labdesk.sh", "#!/bin/sh\n"); // not executable, not the program
+                    },
+                    {"no-executable"},
+                    ".",
+                    0,
+                    0,
+                    Severity::Warning},
         FindingCase{"RTF with 8-bit text and no Windows-1251 code page",
                     [](const Course& c) {
-                        c.Write("Descript.map", kLab1);
-                        c.Write("lab1.tsk", "{\\rtf1\\ansi \\'cb\\'e0\\'e1}");
+                        WriteDocument(c, "lab1.tsk", "{\\rtf1\\ansi \\'cb\\'e0\\'e1}");
                     },
                     {"rtf-code-page"},
-                    -1,
                     "lab1.tsk"},
-        FindingCase{"RTF with unbalanced groups",
+        FindingCase{"RTF in a code page the reader does not know: one finding, not two",
                     [](const Course& c) {
-                        c.Write("Descript.map", kLab1);
-                        c.Write("lab1.thr", "{\\rtf1 a{\\b b}");
+                        WriteDocument(c, "lab1.tsk", "{\\rtf1\\ansi\\ansicpg9999 \\'cb}");
                     },
                     {"rtf-read-in-part"},
-                    -1,
-                    "lab1.thr"},
+                    "lab1.tsk",
+                    1,
+                    25},
+        FindingCase{"RTF read in part, by line and column",
+                    [](const Course& c) {
+                        WriteDocument(c, "lab1.thr", "{\\rtf1\r\na\r\nb\\'zz}");
+                    },
+                    {"rtf-read-in-part"},
+                    "lab1.thr",
+                    3,
+                    2},
+        FindingCase{"RTF with unbalanced groups",
+                    [](const Course& c) { WriteDocument(c, "lab1.thr", "{\\rtf1 a{\\b b}"); },
+                    {"rtf-read-in-part"},
+                    "lab1.thr",
+                    1,
+                    15},
         FindingCase{"RTF nested deeper than the reader's bound",
                     [](const Course& c) {
-                        c.Write("Descript.map", kLab1);
-                        c.Write("lab1.thr",
-                                "{\\rtf1 " + QByteArray(300, '{') + "x" + QByteArray(301, '}'));
+                        WriteDocument(c, "lab1.thr",
+                                      "{\\rtf1 " + QByteArray(300, '{') + "x" +
+                                          QByteArray(301, '}'));
                     },
                     {"rtf-read-in-part"},
-                    -1,
-                    "lab1.thr"},
+                    "lab1.thr",
+                    1,
+                    262},
         FindingCase{"RTF with a picture that does not decode",
                     [](const Course& c) {
-                        c.Write("Descript.map", kLab1);
-                        c.Write("lab1.thr", "{\\rtf1 a{\\pict\\pngblip 0102}}");
+                        WriteDocument(c, "lab1.thr", "{\\rtf1 a{\\pict\\pngblip 0102}}");
                     },
-                    {"rtf-read-in-part"},
-                    -1,
+                    // and a note of what libpng said of it, in place of its line on the terminal
+                    {"rtf-read-in-part", "rtf-read-in-part"},
+                    "lab1.thr",
+                    1,
+                    10},
+        FindingCase{"text after the closing brace",
+                    [](const Course& c) {
+                        // braces escaped and in binary data do not end the document
+                        WriteDocument(c, "lab1.thr",
+                                      "{\\rtf1 \\{a\\} {\\*\\x\\bin2 }}}}\r\n\r\n  More text\r\n");
+                    },
+                    {"text-after-end"},
+                    "lab1.thr",
+                    3,
+                    3},
+        FindingCase{"pictures past the document's bound on decoded pixels",
+                    [](const Course& c) {
+                        WriteDocument(c, "lab1.thr",
+                                      "{\\rtf1 a{\\pict\\pngblip " + MonoPng(8001, 8001).toHex() +
+                                          "}}");
+                    },
+                    {"picture-not-shown"},
+                    "lab1.thr"},
+        FindingCase{"a picture past the largest side shown",
+                    [](const Course& c) {
+                        WriteDocument(c, "lab1.thr",
+                                      "{\\rtf1 a{\\pict\\pngblip " + MonoPng(9000, 2).toHex() +
+                                          "}}");
+                    },
+                    {"picture-not-shown"},
                     "lab1.thr"},
         FindingCase{"plain text saved as UTF-8",
-                    [](const Course& c) {
-                        c.Write("Descript.map", kLab1);
-                        c.Write("lab1.qst", "Вопросы\r\n");
-                    },
+                    [](const Course& c) { WriteDocument(c, "lab1.qst", "Вопросы\r\n"); },
                     {"utf8-text"},
-                    -1,
                     "lab1.qst"},
+        FindingCase{"plain text in UTF-16 with a byte-order mark, which the viewer reads",
+                    [](const Course& c) {
+                        WriteDocument(c, "lab1.qst", Bytes("\xFF\xFE?\x04\x0D\0\x0A\0"));
+                    },
+                    {"utf16-text"},
+                    "lab1.qst",
+                    0,
+                    0,
+                    Severity::Note},
+        FindingCase{"plain text in UTF-16 without a byte-order mark",
+                    [](const Course& c) {
+                        WriteDocument(c, "lab1.qst", Bytes("Q\0u\0e\0s\0t\0"));
+                    },
+                    {"utf16-text"},
+                    "lab1.qst",
+                    0,
+                    0,
+                    Severity::Error},
+        FindingCase{"a Word document renamed",
+                    [](const Course& c) {
+                        WriteDocument(c, "lab1.thr",
+                                      Bytes("PK\x03\x04\x14\0\x06\0") +
+                                          "[Content_Types].xml word/document.xml");
+                    },
+                    {"other-format"},
+                    "lab1.thr",
+                    0,
+                    0,
+                    Severity::Error},
+        FindingCase{"a Word 97-2003 document renamed",
+                    [](const Course& c) {
+                        WriteDocument(c, "lab1.tsk",
+                                      Bytes("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0"));
+                    },
+                    {"other-format"},
+                    "lab1.tsk",
+                    0,
+                    0,
+                    Severity::Error},
+        FindingCase{"a PDF renamed",
+                    [](const Course& c) { WriteDocument(c, "lab1.qst", "%PDF-1.4\n%\xE2\xE3"); },
+                    {"other-format"},
+                    "lab1.qst",
+                    0,
+                    0,
+                    Severity::Error},
+        FindingCase{"a JPEG renamed",
+                    [](const Course& c) {
+                        WriteDocument(c, "lab1.qst", Bytes("\xFF\xD8\xFF\xE0\0\x10JFIF"));
+                    },
+                    {"other-format"},
+                    "lab1.qst",
+                    0,
+                    0,
+                    Severity::Error},
         FindingCase{"a folder in place of a document",
                     [](const Course& c) {
                         c.Write("Descript.map", kLab1);
@@ -257,8 +486,10 @@ INSTANTIATE_TEST_SUITE_P(
                         QDir().mkdir(c.Folder() + "lab1.tsk");
                     },
                     {"document-unopenable"},
-                    -1,
-                    "lab1.tsk"},
+                    "lab1.tsk",
+                    0,
+                    0,
+                    Severity::Error},
         FindingCase{
             "a document others may not read",
             [](const Course& c) {
@@ -266,8 +497,10 @@ INSTANTIATE_TEST_SUITE_P(
                 QFile(c.Folder() + "lab1.thr").setPermissions(QFile::ReadOwner | QFile::WriteOwner);
             },
             {"not-readable-by-others"},
-            -1,
-            "lab1.thr"},
+            "lab1.thr",
+            0,
+            0,
+            Severity::Error},
         FindingCase{"a document past the viewer's bound",
                     [](const Course& c) {
                         c.Write("Descript.map", kLab1);
@@ -276,23 +509,26 @@ INSTANTIATE_TEST_SUITE_P(
                         ASSERT_TRUE(f.resize(CheckBounds::kDocumentBytes + 1)); // sparse
                     },
                     {"too-large"},
-                    -1,
-                    "lab1.thr"},
+                    "lab1.thr",
+                    0,
+                    0,
+                    Severity::Error},
         FindingCase{"a picture that is no JPEG",
                     [](const Course& c) {
                         c.Write("Descript.map", kLab1);
                         c.Write("Resource.dat", "BM bitmap");
                     },
                     {"picture"},
-                    -1,
-                    "Resource.dat"},
+                    "Resource.dat",
+                    0,
+                    0,
+                    Severity::Error},
         FindingCase{"an empty picture file",
                     [](const Course& c) {
                         c.Write("Descript.map", kLab1);
                         c.Write("Resource.dat", "");
                     },
                     {"picture"},
-                    -1,
                     "Resource.dat"}),
     [](const auto& info) {
         std::string n = info.param.name;
@@ -477,8 +713,8 @@ QStringList Snapshot(const QString& folder) {
 
 TEST(CheckProgram, JsonForScripts) {
     Course course;
-    // "Лаб" in Windows-1251 twice, the second in capitals.
-    course.Write("Descript.map", "\xCB\xE0\xE1=lab1\r\n\xCB\xC0\xC1=Lab2\r\n");
+    // "Лаб" in Windows-1251 twice, the second in capitals; the catalogue as an 8.3 copy names it.
+    course.Write("DESCRIPT.MAP", "\xCB\xE0\xE1=lab1\r\n\xCB\xC0\xC1=Lab2\r\n");
     course.Lab("lab1");
     course.Write("lab2.thr", "spare");
     const QStringList before = Snapshot(course.Folder());
@@ -490,31 +726,47 @@ TEST(CheckProgram, JsonForScripts) {
     QJsonParseError error{};
     const QJsonObject json = QJsonDocument::fromJson(r.out, &error).object();
     ASSERT_EQ(error.error, QJsonParseError::NoError) << r.out.constData();
+    EXPECT_EQ(json["schema"].toInt(), 2);
     EXPECT_EQ(json["folder"].toString(), course.Folder());
+    EXPECT_EQ(json["catalogue"]["path"].toString(), QStringLiteral("DESCRIPT.MAP"));
     EXPECT_EQ(json["catalogue"]["lines"].toInt(), 2);
     const QJsonArray lines = json["lines"].toArray();
     ASSERT_EQ(lines.size(), 2);
     const QJsonObject second = lines[1].toObject();
-    EXPECT_EQ(second["index"].toInt(), 1);
+    EXPECT_EQ(second["line"].toInt(), 2);
     EXPECT_EQ(second["title"].toString(), QStringLiteral("ЛАБ")); // UTF-8 from Windows-1251
     EXPECT_EQ(second["baseName"].toString(), QStringLiteral("Lab2"));
-    EXPECT_EQ(second["leadsTo"].toInt(), 0);
+    EXPECT_EQ(second["leadsTo"].toInt(), 1);
     const QJsonObject documents = second["documents"].toObject();
     EXPECT_EQ(documents.keys(), (QStringList{".qst", ".thr", ".tsk"}));
     EXPECT_EQ(documents[".thr"]["status"].toString(), QStringLiteral("rtf"));
     EXPECT_EQ(documents[".thr"]["path"].toString(), QStringLiteral("lab1.thr"));
     EXPECT_FALSE(documents[".thr"]["caseMatch"].toBool(true));
+    EXPECT_EQ(json["documents"][0]["path"].toString(), QStringLiteral("lab1.thr"));
+    EXPECT_GE(json["documents"][0]["loadMs"].toInt(-1), 0);
     EXPECT_TRUE(json["picture"]["shown"].toBool());
+    EXPECT_EQ(json["picture"]["path"].toString(), QStringLiteral("Resource.dat"));
     EXPECT_TRUE(json["picture"]["message"].isNull());
 
-    QStringList kinds;
+    QStringList rules;
     for (const QJsonValue& f : json["findings"].toArray()) {
-        kinds << f["kind"].toString();
+        rules << f["rule"].toString() + QLatin1Char(' ') + f["severity"].toString();
         EXPECT_FALSE(f["message"].toString().isEmpty());
+        EXPECT_FALSE(f["hint"].toString().isEmpty());
     }
-    EXPECT_EQ(kinds, (QStringList{"shadowed-title", "unreached-document"}));
-    EXPECT_EQ(json["findings"][0]["line"].toInt(), 1);
-    EXPECT_EQ(json["findings"][1]["path"].toString(), QStringLiteral("lab2.thr"));
+    EXPECT_EQ(rules, (QStringList{"case-match note", "shadowed-title warning",
+                                  "unreached-document note"}));
+    EXPECT_EQ(json["findings"][1]["path"].toString(), QStringLiteral("DESCRIPT.MAP"));
+    EXPECT_EQ(json["findings"][1]["line"].toInt(), 2);
+    EXPECT_EQ(json["findings"][2]["path"].toString(), QStringLiteral("lab2.thr"));
+    EXPECT_EQ(json["summary"]["warnings"].toInt(), 1);
+    EXPECT_EQ(json["summary"]["notes"].toInt(), 2);
+
+    // --quiet leaves out what is not a finding.
+    const QJsonObject quiet =
+        QJsonDocument::fromJson(RunCheck({"--json", "--quiet", course.Folder()}).out).object();
+    EXPECT_FALSE(quiet.contains("lines"));
+    EXPECT_EQ(quiet["findings"], json["findings"]);
 }
 
 TEST(CheckProgram, JsonKeepsEveryCharacterOfATitle) {
@@ -534,9 +786,18 @@ TEST(CheckProgram, ExitStatusAndTable) {
     course.Lab("lab1");
     const ProgramRun clean = RunCheck({course.Folder()});
     EXPECT_EQ(clean.exitCode, 0) << clean.out.constData() << clean.err.constData();
-    EXPECT_TRUE(clean.out.contains("0  RTF    RTF    RTF    Lab one=lab1\n"))
+    EXPECT_TRUE(clean.out.contains("\n1  RTF    RTF    RTF    Lab one=lab1\n"))
         << clean.out.constData();
     EXPECT_TRUE(clean.out.contains("No findings.")) << clean.out.constData();
+
+    // Notes alone are no failure.
+    course.Write("spare.qst", "spare");
+    const ProgramRun notes = RunCheck({course.Folder()});
+    EXPECT_EQ(notes.exitCode, 0) << notes.out.constData();
+    EXPECT_TRUE(notes.out.contains("spare.qst: note: no catalogue line reaches this document "
+                                   "[unreached-document]\n  hint: "))
+        << notes.out.constData();
+    EXPECT_TRUE(notes.out.endsWith("\n0 errors, 0 warnings, 1 note\n")) << notes.out.constData();
 
     QFile::remove(course.Folder() + "Descript.map");
     const ProgramRun unreadable = RunCheck({course.Folder()});
@@ -548,16 +809,114 @@ TEST(CheckProgram, ExitStatusAndTable) {
     EXPECT_EQ(RunCheck({"--no-such-option"}).exitCode, 2);
 }
 
-TEST(CheckProgram, WithoutAFolderItChecksItsOwn) {
+TEST(CheckProgram, QuietPrintsTheFindingsAlone) {
+    Course course;
+    course.Write("Descript.map", kLab1 + "LAB ONE=lab2\r\n");
+    course.Lab("lab1");
+    const ProgramRun r = RunCheck({"--quiet", course.Folder()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, QByteArray("Descript.map:2: warning: title \"LAB ONE\" matches line 1 "
+                                "without regard to case, so its own base name \"lab2\" is "
+                                "never used [shadowed-title]\n"
+                                "  hint: give the line a title of its own\n"));
+}
+
+TEST(CheckProgram, AReportThatCannotBeWrittenFails) {
     Course course;
     course.Write("Descript.map", kLab1);
     course.Lab("lab1");
-    course.Copy(QStringLiteral(LABDESK_CHECK_EXE), "labdesk-check");
-    QFile(course.Folder() + "labdesk-check")
+    for (const QStringList& args : {QStringList{}, QStringList{"--json"}}) {
+        QProcess p;
+        p.setStandardOutputFile(QStringLiteral("/dev/full"));
+        p.start(QStringLiteral(LABDESK_CHECK_EXE), args + QStringList{course.Folder()});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 3) << args.join(' ').toStdString();
+        EXPECT_TRUE(p.readAllStandardError().contains("cannot write the report"));
+    }
+    const ProgramRun version = RunCheck({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.out.startsWith("labdesk-check ")) << version.out.constData();
+}
+
+TEST(CheckProgram, WithoutAFolderItChecksTheCurrentCourseElseItsOwn) {
+    Course own;
+    own.Write("Descript.map", kLab1);
+    own.Lab("lab1");
+    own.Copy(QStringLiteral(LABDESK_CHECK_EXE), "labdesk-check");
+    QFile(own.Folder() + "labdesk-check")
         .setPermissions(QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
-    const ProgramRun r = RunCheck({"--json"}, course.Folder() + "labdesk-check");
-    EXPECT_EQ(r.exitCode, 0) << r.out.constData() << r.err.constData();
-    EXPECT_EQ(QJsonDocument::fromJson(r.out)["folder"].toString(), course.Folder());
+    Course current;
+    current.Write("descript.MAP", kLab1);
+    current.Lab("lab1");
+    QTemporaryDir elsewhere;
+    for (const auto& [cwd, checked] : {std::pair{current.Folder(), current.Folder()},
+                                       std::pair{elsewhere.path(), own.Folder()}}) {
+        QProcess p;
+        p.setWorkingDirectory(cwd);
+        p.start(own.Folder() + "labdesk-check", {"--json"});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(QJsonDocument::fromJson(p.readAllStandardOutput())["folder"].toString(), checked)
+            << "run in " << cwd.toStdString();
+    }
+}
+
+TEST(Check, SlowDocumentsAgainstTheBound) {
+    Course course;
+    course.Write("Descript.map", kLab1);
+    course.Lab("lab1");
+    for (const auto& [noteMs, warningMs, severity] :
+         {std::tuple{0, 1000000, Severity::Note}, std::tuple{0, 0, Severity::Warning}}) {
+        CourseCheck check(course.Folder());
+        check.SetSlowDocumentBounds(noteMs, warningMs);
+        ASSERT_EQ(check.Run(), CourseCheck::Outcome::Checked);
+        int slow = 0;
+        for (const Finding& f : check.Report().findings) {
+            if (f.kind != FindingKind::SlowDocument)
+                continue;
+            ++slow;
+            EXPECT_EQ(f.severity, severity);
+        }
+        EXPECT_EQ(slow, 3);
+    }
+}
+
+// The check's folder index must find what the program's own lookup finds, for every shape
+// of name, since it stands in for that lookup on every document of the catalogue.
+TEST(Check, TheFolderIndexFindsWhatTheProgramFinds) {
+    Course course;
+    course.Write("Labs/Lab1.THR", "x");
+    course.Write("labs/lab1.thr", "x"); // two folders that differ in case alone
+    course.Write("LABS/b.tsk", "x");
+    course.Write("Sub/deeper/X.qst", "x");
+    course.Write("plain.thr", "x");
+    course.WriteNative("\xEB\xE0\xE1.thr", "x"); // "лаб" in Windows-1251 bytes
+    QFile::link(course.Folder() + "Sub", course.Folder() + "linked");
+    // In Windows-1251, as the catalogue names them: "лаб.thr", "ЛАБ.THR", "ЛАБ.qst".
+    const std::vector<QByteArray> names = {
+        "labs/lab1.thr",     "LABS/LAB1.THR",    "Labs/lab1.thr",
+        "lAbS/b.TSK",        "sub/DEEPER/x.qst", "linked/deeper/x.QST",
+        "plain.thr",         "PLAIN.THR",        "plain.thr/x",
+        "missing.thr",       "labs/missing.thr", "./plain.thr",
+        "labs/../PLAIN.thr", "labs//lab1.thr",   "",
+        "\xEB\xE0\xE1.thr",  "\xCB\xC0\xC1.THR", "\xCB\xC0\xC1.qst",
+        "Sub/deeper",        "Sub/deeper/"};
+    SetProgramFolder(course.Folder());
+    FolderIndex index(course.Folder());
+    for (const QByteArray& cp1251 : names) {
+        const QString name = DecodeCp1251(cp1251);
+        const FolderIndex::Found found = index.Find(name);
+        EXPECT_EQ(found.path.Native(), FindContentPath(name).Native()) << cp1251.constData();
+        struct stat st {};
+        EXPECT_EQ(found.exists, ::lstat(found.path.Native().constData(), &st) == 0)
+            << cp1251.constData();
+        // The quick test may let a missing name through, never hold back one that exists.
+        if (found.exists) {
+            EXPECT_TRUE(index.MayExist(cp1251)) << cp1251.constData();
+        }
+    }
+    EXPECT_FALSE(index.MayExist("missing.thr"));
+    EXPECT_FALSE(index.MayExist("sub/DEEPER/missing.qst"));
+    EXPECT_FALSE(index.MayExist("\xCB\xC0\xC1.qst"));
 }
 
 } // namespace

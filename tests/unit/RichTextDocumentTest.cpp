@@ -2,6 +2,8 @@
 #include "GuiTestEnvironment.h"
 
 #include "base/Exception.h"
+#include "reading/EmptyFrameHandler.h"
+#include "reading/SelectedText.h"
 #include "richtext/BlockCuts.h"
 #include "richtext/DocumentLimits.h"
 #include "richtext/DocumentLoader.h"
@@ -828,7 +830,7 @@ TEST(RtfDocument, MetafilesRenderedAndFramesKeepTheirPlace) {
 
     // Laid out, a frame takes its height in its line: the line of the 30-pixel frame is
     // at least that high.
-    EmptyPictureFrame::Register(*doc);
+    EmptyFrameHandler::Register(*doc);
     doc->setTextWidth(600);
     QTextBlock frameBlock = doc->findBlock(doc->toPlainText().indexOf(u'x'));
     ASSERT_TRUE(frameBlock.isValid());

@@ -8,10 +8,21 @@ set(layer_cases
   "metafile blind richtext/RtfReader.h"
   "richtext sees metafile/MetafileRenderer.h"
   "richtext blind toolkit/TRichEdit.h"
-  "toolkit sees richtext/DocumentLoader.h"
+  "platform blind toolkit/TForm.h"
+  "platform blind richtext/RtfReader.h"
+  "reading sees richtext/BlockCuts.h"
+  "reading blind toolkit/TRichEdit.h"
+  "reading blind platform/X11Window.h"
+  "reading blind viewer/FindField.h"
+  "toolkit sees platform/X11Window.h"
+  "toolkit sees reading/ShownDocument.h"
+  "toolkit blind richtext/DocumentLoader.h"
+  "toolkit blind viewer/FindField.h"
   "toolkit blind course/Catalogue.h"
   "course sees base/FilePath.h"
   "course blind toolkit/Application.h"
+  "viewer sees reading/DocumentSearch.h"
+  "viewer blind platform/X11Window.h"
   "viewer blind about/Unit2.h"
   "viewer blind main_window/Main.h"
   "about blind viewer/Unit1.h"
@@ -38,3 +49,9 @@ foreach(case ${layer_cases})
       PASS_REGULAR_EXPRESSION "${header}: No such file or directory;'${header}' file not found")
   endif()
 endforeach()
+
+# The layer table of the architecture notes is the build's own.
+add_test(NAME layers_table_matches_build
+  COMMAND sh ${CMAKE_SOURCE_DIR}/scripts/layers.sh --check ${CMAKE_BINARY_DIR}
+             ${CMAKE_SOURCE_DIR}/docs/architecture.md ${CMAKE_SOURCE_DIR}/README.md)
+set_tests_properties(layers_table_matches_build PROPERTIES LABELS unit)

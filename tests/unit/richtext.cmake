@@ -7,5 +7,5 @@ labdesk_test(richtext_table_placement_test unit
   LIBS labdesk_richtext)
 labdesk_test(richtext_document_test unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/RichTextDocumentTest.cpp
-  LIBS labdesk_richtext)
+  LIBS labdesk_richtext labdesk_reading)
 

@@ -1,13 +1,21 @@
-// What the toolkit tells a screen reader about its own painted controls and the text
-// area: roles, names from captions, and the document's text through the text interface.
+// What the toolkit tells a screen reader: roles, names from captions, the document's text
+// through the text interface, and the controls of a window blocked by a modal one.
 
+#include "toolkit/TBitBtn.h"
 #include "toolkit/TForm.h"
 #include "toolkit/TGroupBox.h"
+#include "toolkit/TJPEGImage.h"
 #include "toolkit/TLabel.h"
 #include "toolkit/TListBox.h"
+#include "toolkit/TMainMenu.h"
+#include "toolkit/TMemo.h"
 #include "toolkit/TRichEdit.h"
 
 #include <QAccessible>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,4 +70,124 @@ TEST(Accessibility, TheTextAreaIsAReadOnlyDocumentWithItsText) {
     EXPECT_EQ(text->selectionCount(), 0);
     text->setCursorPosition(99);
     EXPECT_EQ(text->cursorPosition(), 17) << "the cursor stays inside the document";
+}
+
+namespace {
+
+// A main window with a button, a list and a menu command, and a dialog to show over it.
+struct BlockedWindow {
+    BlockedWindow() {
+        menu = new TMainMenu(&main);
+        item = new TMenuItem(menu, QString::fromUtf8("&Об авторах"));
+        menu->Add(item);
+        main.SetMenuBar(menu);
+        button = new TBitBtn(main.Client(), "Open");
+        list = new TListBox(main.Client());
+        list->setGeometry(0, 30, 200, 60);
+        list->Items().Add("first");
+        list->Items().Add("second");
+        QObject::connect(button, &QPushButton::clicked, [this] { ++pressed; });
+        QObject::connect(item, &QAction::triggered, [this] { ++triggered; });
+        main.show();
+    }
+    // Presses the control through its description the way a screen reader does.
+    static void Press(QObject* control) {
+        QAccessibleInterface* a = Accessible(control);
+        if (a && a->actionInterface())
+            a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+    QAccessibleInterface* Entry(int row) const {
+        QAccessibleInterface* table = Accessible(list);
+        return table && table->tableInterface() ? table->tableInterface()->cellAt(row, 0)
+                                                : nullptr;
+    }
+
+    TForm main{TBorderStyle::Single, QSize(200, 100)};
+    TForm dialog{TBorderStyle::Dialog, QSize(100, 50)};
+    TMainMenu* menu;
+    TMenuItem* item;
+    TBitBtn* button;
+    TListBox* list;
+    int pressed = 0;
+    int triggered = 0;
+};
+
+} // namespace
+
+// A screen reader reaches the controls of a window that a modal one blocks through their
+// descriptions, past the blocked mouse and keyboard: there they must be disabled and do
+// nothing, and come back once the modal window is gone.
+TEST(Accessibility, ControlsOfABlockedWindowAreDisabledAndDoNothing) {
+    BlockedWindow w;
+    QObject* controls[] = {&w.main, w.menu, w.item, w.button, w.list};
+    for (QObject* c : controls)
+        EXPECT_FALSE(Accessible(c)->state().disabled) << c->metaObject()->className();
+    EXPECT_FALSE(Accessible(w.button)->actionInterface()->actionNames().isEmpty());
+
+    bool checked = false;
+    QTimer::singleShot(0, &w.dialog, [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.dialog.IsShownModally(); }));
+        for (QObject* c : controls) {
+            SCOPED_TRACE(c->metaObject()->className());
+            QAccessibleInterface* a = Accessible(c);
+            EXPECT_TRUE(a->state().disabled);
+            EXPECT_FALSE(a->state().focusable);
+            if (a->actionInterface()) {
+                EXPECT_TRUE(a->actionInterface()->actionNames().isEmpty());
+            }
+        }
+        BlockedWindow::Press(w.button);
+        BlockedWindow::Press(w.item);
+        QAccessibleInterface* entry = w.Entry(1);
+        ASSERT_TRUE(entry);
+        if (entry->actionInterface())
+            entry->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        Accessible(w.list)->tableInterface()->selectRow(0);
+        QTest::qWait(300); // a press through the description clicks once its animation is over
+        EXPECT_EQ(w.pressed, 0) << "the button ran";
+        EXPECT_EQ(w.triggered, 0) << "the menu command ran";
+        EXPECT_EQ(w.list->ItemIndex(), -1) << "the list took a selection";
+        // The dialog's own controls are not blocked.
+        EXPECT_FALSE(Accessible(&w.dialog)->state().disabled);
+        checked = true;
+        w.dialog.SetModalResult(mrOk);
+    });
+    w.dialog.ShowModal();
+    ASSERT_TRUE(checked);
+
+    for (QObject* c : controls)
+        EXPECT_FALSE(Accessible(c)->state().disabled) << c->metaObject()->className();
+    BlockedWindow::Press(w.button);
+    BlockedWindow::Press(w.item);
+    QTest::qWait(300);
+    EXPECT_EQ(w.pressed, 1);
+    EXPECT_EQ(w.triggered, 1);
+}
+
+// What the user meets without a caption: no window is sized by its edges, the menu bar,
+// a scroll bar, a read-only memo and the picture are named, the menu command by its
+// caption with its access key.
+TEST(Accessibility, ControlsWithoutACaptionAreNamed) {
+    BlockedWindow w;
+    EXPECT_FALSE(Accessible(&w.main)->state().sizeable);
+    EXPECT_FALSE(Accessible(&w.dialog)->state().sizeable);
+    EXPECT_EQ(Accessible(w.menu)->text(QAccessible::Name), QString::fromUtf8("Меню"));
+    EXPECT_EQ(Accessible(w.item)->text(QAccessible::Name), QString::fromUtf8("Об авторах"));
+    EXPECT_EQ(Accessible(w.item)->text(QAccessible::Accelerator), QString::fromUtf8("Alt+О"));
+    EXPECT_EQ(Accessible(w.item)->role(), QAccessible::MenuItem);
+
+    auto* edit = new TRichEdit(w.dialog.Client());
+    QAccessibleInterface* bar = Accessible(edit->verticalScrollBar());
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->role(), QAccessible::ScrollBar);
+    EXPECT_EQ(bar->text(QAccessible::Name), QString::fromUtf8("Вертикальная прокрутка"));
+
+    auto* memo = new TMemo(w.dialog.Client());
+    memo->SetLines({"  Course of ", "lab works"});
+    memo->setReadOnly(true);
+    EXPECT_EQ(Accessible(memo)->text(QAccessible::Name), "Course of lab works");
+
+    auto* picture = new TJPEGImage(w.dialog.Client());
+    EXPECT_EQ(Accessible(picture)->role(), QAccessible::Graphic);
+    EXPECT_EQ(Accessible(picture)->text(QAccessible::Name), QString::fromUtf8("Рисунок"));
 }

@@ -116,6 +116,25 @@ TEST_F(MenuKeys, F10AndAltAloneSelectTheFirstCommand) {
     EXPECT_EQ(ran, (std::vector<std::string>{"about", "about"}));
 }
 
+// Alt alone puts the keyboard on the menu bar as F10 does, so it must show it as F10
+// does: a stray Alt followed by Enter must not run a command unseen.
+TEST_F(MenuKeys, AltAloneDrawsTheSelectedCommandAsF10Does) {
+    const QImage idle = menu->grab().toImage();
+    Click(Qt::Key_F10);
+    const QImage byF10 = menu->grab().toImage();
+    Click(Qt::Key_Escape);
+    AltAlone();
+    const QImage byAlt = menu->grab().toImage();
+    Click(Qt::Key_Right);
+    const QImage secondByAlt = menu->grab().toImage();
+    Click(Qt::Key_Escape);
+    EXPECT_NE(byF10, idle) << "F10 draws no selection";
+    EXPECT_EQ(byAlt, byF10) << "Alt alone draws the selected command otherwise than F10";
+    EXPECT_NE(secondByAlt, byAlt) << "Right does not move the drawn selection";
+    EXPECT_NE(secondByAlt, idle);
+    EXPECT_EQ(menu->grab().toImage(), idle) << "Escape leaves a selection drawn";
+}
+
 TEST_F(MenuKeys, AccessKeysByTheirPlaceOnTheRussianLayout) {
     struct Case {
         const char* name;

@@ -1,4 +1,4 @@
-#include "toolkit/DocumentSearch.h"
+#include "reading/DocumentSearch.h"
 
 #include <QElapsedTimer>
 #include <QTextBlock>

@@ -1,5 +1,6 @@
-#include "toolkit/FindField.h"
+#include "viewer/FindField.h"
 
+#include "toolkit/Design.h"
 #include "toolkit/TRichEdit.h"
 
 #include <QKeyEvent>
@@ -258,4 +259,11 @@ bool FindField::eventFilter(QObject* watched, QEvent* event) {
     default:
         return false;
     }
+}
+
+FindField* Create(QWidget* parent, TRichEdit* text, const FindFieldDesign& design) {
+    auto* field = new FindField(parent, text);
+    field->setObjectName(QLatin1String(design.name));
+    field->setGeometry(design.geometry);
+    return field;
 }

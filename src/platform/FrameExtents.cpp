@@ -1,6 +1,6 @@
-#include "toolkit/FrameExtents.h"
+#include "platform/FrameExtents.h"
 
-#include "toolkit/X11Window.h"
+#include "platform/X11Window.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/DocumentSearch.h"
+#include "reading/DocumentSearch.h"
 
 #include <QWidget>
 
@@ -8,6 +8,7 @@ class QLabel;
 class QLineEdit;
 class QShortcut;
 class TRichEdit;
+struct FindFieldDesign;
 
 // A find field for a text area, hidden until asked for. Ctrl+F anywhere in the window opens
 // it (so does F3 before anything was searched); typing finds as one types, without regard to
@@ -63,3 +64,6 @@ private:
     // A move asked for past the matches found so far, made when they are found.
     Pending pending_ = Pending::None;
 };
+
+// Makes the find field of text on the parent, as designed.
+FindField* Create(QWidget* parent, TRichEdit* text, const FindFieldDesign& design);

@@ -1,4 +1,4 @@
-#include "toolkit/DocumentScale.h"
+#include "reading/DocumentScale.h"
 
 #include <QFont>
 #include <QTextBlock>
