@@ -3,9 +3,10 @@
 
 The picture is a list of filled shapes on a 32 x 32 grid, in the 16 colours of the
 standard VGA palette. desktop/icons/labdesk-32.png is that grid sampled at pixel
-centres: the program's own 32 x 32, 16-colour window icon. The 48, 64, 128 and 256
-pixel renderings sample the same shapes 4 x 4 times a pixel (smooth edges, same
-colours), and labdesk.svg is the same shapes as vector paths.
+centres: the program's own 32 x 32, 16-colour window icon. The 16, 24, 48, 64, 128 and
+256 pixel renderings (the sizes of the hicolor theme's menus, panels and launchers)
+sample the same shapes 4 x 4 times a pixel (smooth edges, same colours), and labdesk.svg
+is the same shapes as vector paths.
 
 Usage: scripts/make-icon.py [output folder]   (default: desktop/icons)
 """
@@ -130,7 +131,7 @@ def main():
         os.path.dirname(os.path.abspath(__file__)), "..", "desktop", "icons")
     os.makedirs(out, exist_ok=True)
     png(os.path.join(out, "labdesk-32.png"), 32, render(32, 1))
-    for size in (48, 64, 128, 256):
+    for size in (16, 24, 48, 64, 128, 256):
         png(os.path.join(out, f"labdesk-{size}.png"), size, render(size, 4))
     svg(os.path.join(out, "labdesk.svg"))
 

@@ -24,8 +24,8 @@ test_packages=(
   desktop-file-utils appstream at-spi2-core dbus python3-pyatspi
   # the fuzzers and the sanitizer run (clang and its runtimes), the benchmark's peer
   clang libclang-rt-14-dev unrtf time python3
-  # the .deb built and inspected
-  dpkg-dev file
+  # the .deb built, inspected and checked as Debian checks packages; what a run opens traced
+  dpkg-dev file lintian strace
 )
 
 packages=("${run_packages[@]}")

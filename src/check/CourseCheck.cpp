@@ -558,8 +558,8 @@ void CourseCheck::FindFileFaults() {
                 .severity = Severity::Note;
         for (const DocumentRemark& remark : file.pictures)
             Add(FindingKind::PictureNotShown, file.path, remark.place.line, remark.message,
-                QStringLiteral("make the picture smaller in an image editor and insert it "
-                               "again"));
+                QStringLiteral("make the picture smaller or simpler and insert it again"))
+                .column = remark.place.column;
         if (file.status == DocumentStatus::PlainText) {
             if (file.encoding == TextEncoding::Utf16Le || file.encoding == TextEncoding::Utf16Be) {
                 Finding& f =

@@ -4,10 +4,12 @@
 #include "base/FileIO.h"
 #include "check/CheckBounds.h"
 #include "course/FailureText.h"
+#include "metafile/MetafileRenderer.h"
 #include "richtext/DocumentLoader.h"
 #include "richtext/RtfPictureDecoder.h"
 #include "richtext/RtfPictureSize.h"
 #include "richtext/RtfReader.h"
+#include "richtext/RtfTokenizer.h"
 #include "richtext/TextDocumentSink.h"
 
 #include <QBuffer>
@@ -17,6 +19,7 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
@@ -153,6 +156,147 @@ void ReadRtf(QByteArrayView bytes, DocumentFile& file) {
     file.decoderMessages = messages.Take();
     for (QString& line : sink.notShown)
         file.pictures.push_back({{}, std::move(line)});
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A metafile picture of the document, as its \pict group gives it.
+struct MetafilePicture {
+    qsizetype offset = 0;
+    PictureKind kind = PictureKind::Wmf;
+    bool metafile = false; // \wmetafile or \emfblip
+    RtfPicture fields;     // the sizes the group gives
+    QByteArray data;
+    int nibble = -1;
+
+    void Word(const RtfToken& t, RtfTokenizer& tokenizer) {
+        const int v = t.hasParam ? int(t.param) : 0;
+        if (t.name == "wmetafile") {
+            kind = PictureKind::Wmf;
+            metafile = true;
+        } else if (t.name == "emfblip") {
+            kind = PictureKind::Emf;
+            metafile = true;
+        } else if (t.name == "picw") {
+            fields.width = v;
+        } else if (t.name == "pich") {
+            fields.height = v;
+        } else if (t.name == "picwgoal") {
+            fields.goalWidth = v;
+        } else if (t.name == "pichgoal") {
+            fields.goalHeight = v;
+        } else if (t.name == "picscalex") {
+            fields.scaleX = v;
+        } else if (t.name == "picscaley") {
+            fields.scaleY = v;
+        } else if (t.name == "bin" && v > 0) {
+            nibble = -1;
+            data.append(tokenizer.TakeBinary(v));
+        }
+    }
+    void Hex(QByteArrayView text) {
+        for (char c : text) {
+            const int v = HexValue(c);
+            if (v < 0)
+                continue;
+            if (nibble < 0) {
+                nibble = v;
+            } else {
+                data.append(char(nibble * 16 + v));
+                nibble = -1;
+            }
+        }
+    }
+    // Why the metafile player does not show the picture whole, or empty when it does.
+    QString Played() const {
+        if (!metafile || data.isEmpty())
+            return {};
+        // At the size the viewer renders it: the one the document gives, else the picture's
+        // own, kept within the player's bound on pixels.
+        QSizeF natural;
+        if (fields.width > 0 && fields.height > 0)
+            natural = QSizeF(fields.width * 96.0 / 2540, fields.height * 96.0 / 2540);
+        else
+            natural = MetafileRenderer::NaturalSize(data, kind);
+        QSizeF raster = RtfPictureShownSize(fields, natural);
+        const MetafileLimits limits;
+        const double area = raster.width() * raster.height();
+        if (area > double(limits.maxPixels))
+            raster *= std::sqrt(double(limits.maxPixels) / area);
+        const QSize size(std::max(1, int(std::floor(raster.width()))),
+                         std::max(1, int(std::floor(raster.height()))));
+        const MetafileRenderer::Result result = MetafileRenderer(limits).Render(data, kind, size);
+        // A picture the player cannot play at all is told by the reader ("cannot be shown").
+        if (result.outcome != MetafileRenderer::Outcome::Stopped)
+            return {};
+        return QStringLiteral("the metafile player stops this %1 picture at one of its limits "
+                              "(%2 records, %3 ms): only what it drew until then is shown")
+            .arg(QLatin1String(kind == PictureKind::Wmf ? "WMF" : "EMF"))
+            .arg(limits.maxRecords)
+            .arg(limits.maxMilliseconds);
+    }
+};
+
+// The document's metafile pictures that the player gives up on part-way, played again
+// through the player as the viewer plays them. Alternatives the viewer passes over
+// (\nonshppict beside a picture it shows) are not played.
+std::vector<std::pair<qsizetype, QString>> MetafilesStopped(QByteArrayView bytes, qsizetype start) {
+    std::vector<std::pair<qsizetype, QString>> stopped;
+    RtfTokenizer tokenizer(bytes.sliced(start));
+    int depth = 0;
+    int pictDepth = -1; // of the \pict group being read
+    int skipDepth = -1; // of a \nonshppict group
+    MetafilePicture picture;
+    for (;;) {
+        const RtfToken t = tokenizer.Next();
+        switch (t.kind) {
+        case RtfToken::Kind::End:
+            return stopped;
+        case RtfToken::Kind::GroupOpen:
+            ++depth;
+            break;
+        case RtfToken::Kind::GroupClose:
+            if (depth == pictDepth) {
+                pictDepth = -1;
+                QString why = picture.Played();
+                if (!why.isEmpty())
+                    stopped.emplace_back(picture.offset, std::move(why));
+            }
+            if (depth == skipDepth)
+                skipDepth = -1;
+            if (--depth <= 0)
+                return stopped;
+            break;
+        case RtfToken::Kind::Word:
+            if (pictDepth >= 0 && depth == pictDepth) {
+                picture.Word(t, tokenizer);
+            } else if (t.name == "bin" && t.hasParam && t.param > 0) {
+                tokenizer.TakeBinary(t.param);
+            } else if (pictDepth < 0 && t.name == "nonshppict" && skipDepth < 0) {
+                skipDepth = depth;
+            } else if (pictDepth < 0 && skipDepth < 0 && t.name == "pict") {
+                pictDepth = depth;
+                picture = MetafilePicture{};
+                picture.offset = start + t.offset;
+            }
+            break;
+        case RtfToken::Kind::Text:
+            if (pictDepth >= 0 && depth == pictDepth)
+                picture.Hex(t.name);
+            break;
+        case RtfToken::Kind::Symbol:
+        case RtfToken::Kind::Hex:
+            break;
+        }
+    }
 }
 
 bool StartsWith(QByteArrayView bytes, QByteArrayView prefix) {
@@ -335,7 +479,10 @@ DocumentFile CheckDocumentFile(const FilePath& path, const QString& relativePath
             ReadRtf(bytes, file);
             file.status = DocumentStatus::Rtf;
             file.loadMs = clock.elapsed();
+            const auto stopped = MetafilesStopped(bytes, rtf);
             std::vector<qsizetype> offsets;
+            for (const auto& [offset, why] : stopped)
+                offsets.push_back(offset);
             for (const RtfDiagnostic& d : file.diagnostics)
                 offsets.push_back(d.offset);
             const qsizetype after = TextAfterRtfEnd(bytes, rtf);
@@ -346,6 +493,9 @@ DocumentFile CheckDocumentFile(const FilePath& path, const QString& relativePath
                 file.textAfterEnd = places.back();
                 places.pop_back();
             }
+            for (size_t i = 0; i < stopped.size(); ++i)
+                file.pictures.push_back({places[i], stopped[i].second});
+            places.erase(places.begin(), places.begin() + qsizetype(stopped.size()));
             file.diagnosticPlaces = std::move(places);
             return file;
         } catch (const std::bad_alloc&) {

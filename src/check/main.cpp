@@ -3,6 +3,7 @@
 #include "check/ProgressLine.h"
 #include "check/ReportWriter.h"
 #include "course/ProgramFolder.h"
+#include "course/QtPluginSearch.h"
 
 #include <QCoreApplication>
 #include <cerrno>
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     // runs the same on a machine without one. Qt sees none of our arguments.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
+    KeepQtOutOfProgramFolder();
     QCoreApplication app(qtArgc, qtArgv);
 
     if (!folderGiven) {

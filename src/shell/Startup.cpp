@@ -2,6 +2,7 @@
 
 #include "about/PicturePrefetch.h"
 #include "course/ProgramFolder.h"
+#include "course/QtPluginSearch.h"
 #include "main_window/Main.h"
 #include "shell/ProgramWindows.h"
 #include "shell/ReportFailure.h"
@@ -109,6 +110,8 @@ int ProgramMain(int argc, char** argv) {
     ::setenv("QT_NO_GLIB", "1", 1);
     const ShowRequest request = ParseShowRequest(qgetenv("LABDESK_SHOW"));
 
+    // Before any other thread runs: it sets Qt's plug-in search and, for a moment, QT_PLUGIN_PATH.
+    KeepQtOutOfProgramFolder();
     StartReadingAhead();
 
     qInstallMessageHandler(MessageHandler);

@@ -6,6 +6,7 @@
 #include "check/FolderIndex.h"
 #include "check/ProgressLine.h"
 #include "course/ProgramFolder.h"
+#include "metafile/MetafileRenderer.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -161,6 +162,15 @@ QByteArray MonoPng(int width, int height) {
     png.open(QIODevice::WriteOnly);
     image.save(&png, "PNG");
     return png.data();
+}
+
+// A WMF of more records than the metafile player plays (each sets the background mode).
+QByteArray EndlessWmf() {
+    const int records = MetafileLimits{}.maxRecords + 1;
+    QByteArray wmf = Bytes("\x01\0\x09\0\0\x03\0\0\0\0\0\0\x04\0\0\0\0\0");
+    for (int i = 0; i < records; ++i)
+        wmf += Bytes("\x04\0\0\0\x02\x01\x01\0");
+    return wmf + Bytes("\x03\0\0\0\0\0");
 }
 
 void WriteDocument(const Course& c, const char* name, const QByteArray& bytes) {
@@ -420,6 +430,16 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {"picture-not-shown"},
                     "lab1.thr"},
+        FindingCase{"a metafile the player stops part-way",
+                    [](const Course& c) {
+                        WriteDocument(c, "lab1.thr",
+                                      "{\\rtf1 a\r\n{\\pict\\wmetafile8\\picw2000\\pich1000 " +
+                                          EndlessWmf().toHex() + "}}");
+                    },
+                    {"picture-not-shown"},
+                    "lab1.thr",
+                    2,
+                    2},
         FindingCase{"plain text saved as UTF-8",
                     [](const Course& c) { WriteDocument(c, "lab1.qst", "Вопросы\r\n"); },
                     {"utf8-text"},
