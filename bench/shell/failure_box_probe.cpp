@@ -4,10 +4,11 @@
 // started process's _NET_WM_PID, that is once its MapWindow left the program and reached the
 // window manager. Each start is then ended by SIGKILL.
 //
-// Usage: failure_box_probe PROGRAM STARTS [TIMEOUT_MS] [--keep]
+// Usage: failure_box_probe PROGRAM STARTS [TIMEOUT_MS] [--keep] [--any]
 // Prints one line per start that timed out (its pid) and, at the end, "starts N shown N
 // stalled N median_ms N max_ms N". With --keep, the first stalled process is left running
-// (its pid printed) and the probe stops there, for a look at it.
+// (its pid printed) and the probe stops there, for a look at it. With --any, any managed
+// window counts, whoever shows it (PROGRAM may then be a wrapper that starts the program).
 
 #include <xcb/xcb.h>
 
@@ -67,7 +68,11 @@ int main(int argc, char** argv) {
     const char* program = argv[1];
     const int starts = std::atoi(argv[2]);
     const int timeoutMs = argc > 3 && argv[3][0] != '-' ? std::atoi(argv[3]) : 10000;
-    const bool keep = std::string(argv[argc - 1]) == "--keep";
+    bool keep = false, any = false;
+    for (int a = 3; a < argc; ++a) {
+        keep = keep || std::string(argv[a]) == "--keep";
+        any = any || std::string(argv[a]) == "--any";
+    }
 
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) {
@@ -93,7 +98,7 @@ int main(int argc, char** argv) {
         const auto begin = std::chrono::steady_clock::now();
         const auto managed = [&] {
             for (xcb_window_t w : WindowList(c, root, clientList))
-                if (Cardinal(c, w, wmPid) == long(pid))
+                if (any || Cardinal(c, w, wmPid) == long(pid))
                     return true;
             return false;
         };
@@ -134,7 +139,7 @@ int main(int argc, char** argv) {
             if (keep)
                 break;
         }
-        if (pid) {
+        if (pid && !(keep && !found)) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
         }

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -53,7 +54,11 @@ void TerminationSignals::Install() {
         }
         Application::Terminate();
     });
-    std::thread(EnforceDeadline).detach();
+    try {
+        std::thread(EnforceDeadline).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had (memory is short): requests still end the run through the loop.
+    }
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
