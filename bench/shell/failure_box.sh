@@ -7,6 +7,8 @@
 # window manager is still settling, as in the suite. Prints each worker's stalls and counts,
 # the totals and the load average before and after.
 # Usage: failure_box.sh BUILD_DIR [STARTS] [WORKERS]
+# KEYS=before prepares the keyboard before openbox starts, KEYS=none not at all; the
+# default, KEYS=after, once openbox is up, as the e2e harness did.
 # With TRACE=1 each start runs under strace, its writes to the X server kept, and a stalled
 # start is searched for its failure box's MapWindow request; each stall also checks whether
 # openbox still manages a new window (xmessage).
@@ -28,15 +30,16 @@ per=$(( (starts + workers - 1) / workers ))
 
 # What a stalled start holds: its threads, what Qt holds of the failure box, the windows.
 diagnose() {
+  set +e +o pipefail
   local pid=$1 dir=$2 box='((void*)&box)'
   local window="((void*(*)(void*))_ZNK7QWidget12windowHandleEv)$box"
   local data="((void*(*)(void*))_Z15qt_qwidget_dataP7QWidget)$box"
   echo "== program $pid"; grep -E '^(State|Threads)' "/proc/$pid/status"
-  gdb -p "$pid" -batch -nx -ex "thread apply all bt 25" 2>&1 | grep -E '^(Thread|#)'
+  [ -z "${TRACE:-}" ] && gdb -p "$pid" -batch -nx -ex "thread apply all bt 25" 2>&1 | grep -E '^(Thread|#)'
   echo "== the box: attribute bits (11 mapped, 15 visible), geometry, attribute 49 (outside"
   echo "   the window system's range), minimum, maximum, window visible, window geometry,"
   echo "   screen geometry and available geometry"
-  gdb -p "$pid" -batch -nx -ex "thread 1" -ex "frame function Application::ShowFailureBox" \
+  [ -z "${TRACE:-}" ] && gdb -p "$pid" -batch -nx -ex "thread 1" -ex "frame function Application::ShowFailureBox" \
     -ex "p/x *(unsigned*)((char*)$data + 8)" -ex "p *(QRect*)((char*)$data + 20)" \
     -ex "p ((int(*)(void*,int))_ZNK7QWidget20testAttribute_helperEN2Qt15WidgetAttributeE)($box, 49)" \
     -ex "p ((QSize(*)(void*))_ZNK7QWidget11minimumSizeEv)$box" \
@@ -61,16 +64,25 @@ diagnose() {
     grep -o "\\\\x08\\\\x..\\\\x02\\\\x00$le" "$dir/trace.txt" | head || true
     echo "== the last writes of the trace:"; grep -E 'write|sendmsg' "$dir/trace.txt" | tail -3 | cut -c1-300
   fi
-  echo "== does openbox still manage a new window?"
-  xmessage -name probe-check "check" & local xm=$!
-  local managed=no
-  for _ in $(seq 50); do
-    xprop -root _NET_CLIENT_LIST | grep -q 'window id # 0x' && { managed=yes; break; }
-    sleep 0.1
-  done
-  echo "$managed"; xprop -root _NET_CLIENT_LIST; kill $xm 2>/dev/null
-  echo "== openbox"; gdb -p "$wm" -batch -nx -ex "bt 12" 2>&1 | grep -E '^#'
+  echo "== openbox, as it sleeps"; gdb -p "$wm" -batch -nx -ex "bt 12" 2>&1 | grep -E '^#'
+  # Another client's window: openbox gets an event of its own.
+  echo "== after another client maps a window, openbox manages:"
+  xmessage -name probe-check "check" &
+  local xm=$!
+  sleep 2
+  xprop -root _NET_CLIENT_LIST
+  kill "$xm" 2>/dev/null
   echo "== load"; cat /proc/loadavg
+}
+
+# The e2e harness's keyboard preparation: one Shift from the XTEST keyboard, and the
+# Cyrillic letters of the access keys on spare keycodes.
+prepare_keys() {
+  xdotool key shift
+  local spare
+  spare=($(xmodmap -pke | awk 'NF == 3 && $2 > 8 {print $2}' | head -2))
+  xmodmap -e "keycode ${spare[0]} = Cyrillic_o Cyrillic_O" \
+    -e "keycode ${spare[1]} = Cyrillic_ve Cyrillic_VE"
 }
 
 # One start on a fresh X server and window manager; appends the probe's lines to $log.
@@ -84,22 +96,27 @@ one_start() {
   export DISPLAY=":$(tr -d '\n' <"$dir/display")"
   for _ in $(seq 200); do xprop -root >/dev/null 2>&1 && { up=1; break; }; sleep 0.02; done
   if [ -z "$up" ]; then echo "setup: no X server" >>"$log"; kill "$xvfb"; wait "$xvfb"; return; fi
+  [ "${KEYS:-after}" = before ] && prepare_keys
+  # openbox names itself on the root window first thing in its start-up, and runs its
+  # start-up command last, right before its event loop (READY=startup, the default); a
+  # window mapped in between can stay unmanaged (READY=check: the name alone).
+  rm -f "$dir/openbox-ready"
   HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/config" XDG_CACHE_HOME="$dir/home/cache" \
-    openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+    openbox --sm-disable --startup "touch $dir/openbox-ready" >"$dir/openbox.log" 2>&1 &
   wm=$!
   up=
   for _ in $(seq 400); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { up=1; break; }
+    if [ "${READY:-startup}" = startup ]; then
+      [ -e "$dir/openbox-ready" ] && { up=1; break; }
+    else
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { up=1; break; }
+    fi
     sleep 0.02
   done
   if [ -z "$up" ]; then
     echo "setup: no window manager" >>"$log"
   else
-    xdotool key shift
-    local spare
-    spare=($(xmodmap -pke | awk 'NF == 3 && $2 > 8 {print $2}' | head -2))
-    xmodmap -e "keycode ${spare[0]} = Cyrillic_o Cyrillic_O" \
-      -e "keycode ${spare[1]} = Cyrillic_ve Cyrillic_VE"
+    [ "${KEYS:-after}" = after ] && prepare_keys
     local program="$dir/course/labdesk"
     [ -n "${TRACE:-}" ] && program="$dir/course/traced"
     if ! "$probe" "$program" 1 10000 --keep --any >>"$log" 2>&1; then
