@@ -1,6 +1,7 @@
 // Any bytes that are not RTF, loaded as the viewer loads plain text. Checks what must hold
 // for every input: no block longer than the bound, and the text, selected whole and copied,
-// equal to the bytes' Windows-1251 text with each line break as one "\n" and NULs dropped.
+// equal to the bytes' text (by their byte-order mark, else Windows-1251) with each line break
+// as one "\n" and NULs dropped.
 #include "base/CodePage.h"
 #include "reading/SelectedText.h"
 #include "richtext/DocumentLimits.h"
@@ -8,10 +9,12 @@
 #include "richtext/RtfReader.h"
 
 #include <QGuiApplication>
+#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -27,17 +30,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     font.setPixelSize(11);
     const auto document = LoadDocumentBytes(bytes, font);
 
-    QByteArray lines;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+    // The text by the byte-order mark, else Windows-1251; then each CR LF, lone CR and lone
+    // LF (and in Unicode a paragraph separator) one "\n", NULs dropped, as copying gives it.
+    QString text;
+    const struct {
+        const char* mark;
+        QStringConverter::Encoding encoding;
+    } marks[] = {{"\xFF\xFE", QStringConverter::Utf16LE},
+                 {"\xFE\xFF", QStringConverter::Utf16BE},
+                 {"\xEF\xBB\xBF", QStringConverter::Utf8}};
+    bool marked = false;
+    for (const auto& m : marks) {
+        if (marked || !bytes.startsWith(m.mark))
             continue;
-        if (c == '\r')
-            lines += '\n';
-        else if (c != '\0')
-            lines += c;
+        marked = true;
+        QStringDecoder decoder(m.encoding, QStringConverter::Flag::Stateless |
+                                               QStringConverter::Flag::ConvertInitialBom);
+        text = decoder.decode(bytes.sliced(qsizetype(strlen(m.mark))));
+        text.replace(QChar(0xFDD0), QChar(0xFFFD)).replace(QChar(0xFDD1), QChar(0xFFFD));
     }
-    QString expected = DecodeCp1251(lines);
+    if (!marked)
+        text = DecodeCp1251(bytes);
+    QString expected;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            continue;
+        if (c == u'\r' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            expected += u'\n';
+        else if (c != QChar(0))
+            expected += c;
+    }
     expected.replace(QChar::Nbsp, QLatin1Char(' ')); // as Qt's plain text has it
     for (QTextBlock b = document->begin(); b.isValid(); b = b.next())
         if (b.length() - 1 > kDocumentMaxBlockChars)

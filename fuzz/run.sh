@@ -43,6 +43,7 @@ rtf_fuzzer)
     done
     options+=(-dict="$here/rtf.dict" -max_len=65536) ;;
 plaintext_fuzzer)
+    cp -n "$here"/regressions/plaintext_fuzzer/* "$corpus"/
     for f in "$root"/course/*.thr "$root"/course/*.tsk "$root"/course/*.qst "$root"/course/labs/*; do
         [ "$(head -c 5 "$f")" = '{\rtf' ] || cp -n "$f" "$corpus/course-$(basename "$f")"
     done
@@ -71,7 +72,7 @@ jpeg_fuzzer)
     options+=(-max_len=65536) ;;
 metafile_fuzzer)
     cp -n "$root"/tests/data/metafile/*.wmf "$root"/tests/data/metafile/*.emf \
-        "$root"/tests/data/metafile/*.dib "$corpus"/
+        "$root"/tests/data/metafile/*.dib "$here"/regressions/metafile_fuzzer/* "$corpus"/
     options+=(-max_len=65536) ;;
 *)
     echo "no fuzzer $target" >&2

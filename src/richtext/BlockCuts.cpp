@@ -23,6 +23,26 @@ qsizetype BlockCut(const QChar* text, qsizetype start, qsizetype end, qsizetype 
     return limit;
 }
 
+std::vector<BlockCutPoint> PlanBlockCuts(QStringView text, qsizetype room) {
+    std::vector<BlockCutPoint> cuts;
+    const QChar* data = text.data();
+    const qsizetype end = text.size();
+    for (qsizetype start = 0; end - start > room; room = kDocumentMaxBlockChars) {
+        room = std::max<qsizetype>(room, 0);
+        qsizetype at = start + room;
+        while (at > start && data[at] != QChar::LineSeparator)
+            --at;
+        if (at > start) {
+            cuts.push_back({at, BlockCutPoint::Kind::LineEnd});
+            start = at + 1;
+            continue;
+        }
+        start = BlockCut(data, start, end, room);
+        cuts.push_back({start, BlockCutPoint::Kind::Continuation});
+    }
+    return cuts;
+}
+
 bool IsCutContinuation(const QTextBlock& block) {
     return block.blockFormat().boolProperty(kCutContinuationProperty);
 }

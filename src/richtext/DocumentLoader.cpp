@@ -9,10 +9,10 @@
 #include "richtext/RtfReader.h"
 #include "richtext/TextDocumentSink.h"
 
+#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <algorithm>
-#include <array>
 #include <new>
 #include <thread>
 #include <vector>
@@ -37,32 +37,34 @@ constexpr qsizetype kTwoThreadsFromBytes = 256 * 1024;
 // Tab stops every half inch, as in RTF without \deftab.
 constexpr qreal kDefaultTabPixels = 48;
 
-// Windows-1251 text with every CR LF, lone CR and lone LF as one line break: a paragraph
-// separator, which QTextCursor::insertText turns into a new block, or for long texts a line
-// separator within a block. NUL bytes are no text.
-QString PlainText(QByteArrayView bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const qsizetype size = bytes.size();
+// A paragraph separator in text decoded from Unicode ends a line as CR and LF do.
+inline bool IsOtherLineBreak(unsigned char) {
+    return false;
+}
+inline bool IsOtherLineBreak(char16_t c) {
+    return c == QChar::ParagraphSeparator;
+}
+
+// Text with every CR LF, lone CR and lone LF as one line break: a paragraph separator, which
+// QTextCursor::insertText turns into a new block, or for long texts a line separator within a
+// block. NULs are no text. `toChar` gives the character of each other unit.
+template <typename Unit, typename ToChar>
+QString PlainLines(const Unit* p, qsizetype size, ToChar toChar) {
     qsizetype lines = 0;
     for (qsizetype i = 0; i < size; ++i)
-        if (p[i] == '\n' || (p[i] == '\r' && (i + 1 == size || p[i + 1] != '\n')))
+        if (p[i] == '\n' || (p[i] == '\r' && (i + 1 == size || p[i + 1] != '\n')) ||
+            IsOtherLineBreak(p[i]))
             ++lines;
     const qsizetype perBlock = lines > kOneBlockPerLineLimit ? kLinesPerBlock : 1;
 
-    static const std::array<char16_t, 256> kTable = [] {
-        std::array<char16_t, 256> table{};
-        for (int b = 0; b < 256; ++b)
-            table[b] = Cp1251ToUnicode(static_cast<unsigned char>(b));
-        return table;
-    }();
     QString text(size, Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     qsizetype n = 0;
     qsizetype inBlock = 0;
     for (qsizetype i = 0; i < size; ++i) {
-        const unsigned char b = p[i];
-        if (b > '\r' || (b != '\r' && b != '\n' && b != 0)) {
-            out[n++] = kTable[b];
+        const Unit b = p[i];
+        if ((b > '\r' || (b != '\r' && b != '\n' && b != 0)) && !IsOtherLineBreak(b)) {
+            out[n++] = toChar(b);
             continue;
         }
         if (b == 0)
@@ -80,26 +82,40 @@ QString PlainText(QByteArrayView bytes) {
     return text;
 }
 
-// Cuts every block longer than kDocumentMaxBlockChars: first at a line end within it (a
-// line separator becomes a paragraph separator, the same line break), else at the last
-// line-break opportunity within the bound, else at the bound, by a paragraph separator that
-// is no line break of the text. The indices of those separators go into `cuts`.
+// A plain-text document's text. A byte-order mark names its encoding (UTF-16 little- or
+// big-endian, as Notepad saves "Unicode", or UTF-8); without one it is Windows-1251.
+QString PlainText(QByteArrayView bytes) {
+    struct Mark {
+        const char* bytes;
+        QStringConverter::Encoding encoding;
+    };
+    static constexpr Mark kMarks[] = {{"\xFF\xFE", QStringConverter::Utf16LE},
+                                      {"\xFE\xFF", QStringConverter::Utf16BE},
+                                      {"\xEF\xBB\xBF", QStringConverter::Utf8}};
+    for (const Mark& mark : kMarks) {
+        if (!bytes.startsWith(mark.bytes))
+            continue;
+        QStringDecoder decoder(mark.encoding, QStringConverter::Flag::Stateless |
+                                                  QStringConverter::Flag::ConvertInitialBom);
+        const QString decoded = decoder.decode(bytes.sliced(qstrlen(mark.bytes)));
+        // The characters that would make frames of the document are no text here.
+        return PlainLines(reinterpret_cast<const char16_t*>(decoded.constData()), decoded.size(),
+                          [](char16_t c) -> char16_t {
+                              return c == 0xFDD0 || c == 0xFDD1 ? char16_t(0xFFFD) : c;
+                          });
+    }
+    return PlainLines(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                      [](unsigned char b) { return kCp1251[b]; });
+}
+
+// Cuts every block longer than kDocumentMaxBlockChars where PlanBlockCuts says: a line end
+// becomes a paragraph separator, the same line break; any other cut is a paragraph separator
+// that is no line break of the text. The indices of those separators go into `cuts`.
 QString CutLongBlocks(const QString& text, std::vector<qsizetype>& cuts) {
     const qsizetype size = text.size();
     const QChar* data = text.constData();
     QString out;
     qsizetype copied = 0; // text[0, copied) is in out
-    auto cutAt = [&](qsizetype at, bool lineEnd) {
-        out.append(data + copied, at - copied);
-        if (lineEnd) {
-            out.append(QChar(QChar::ParagraphSeparator));
-            copied = at + 1;
-        } else {
-            cuts.push_back(out.size());
-            out.append(QChar(QChar::ParagraphSeparator));
-            copied = at;
-        }
-    };
     qsizetype begin = 0;
     while (begin < size) {
         qsizetype end = begin;
@@ -108,20 +124,13 @@ QString CutLongBlocks(const QString& text, std::vector<qsizetype>& cuts) {
         if (end - begin > kDocumentMaxBlockChars) {
             if (out.isEmpty())
                 out.reserve(size + size / kDocumentMaxBlockChars + 1);
-            qsizetype start = begin;
-            while (end - start > kDocumentMaxBlockChars) {
-                const qsizetype limit = start + kDocumentMaxBlockChars;
-                qsizetype at = limit;
-                while (at > start && data[at] != QChar::LineSeparator)
-                    --at;
-                if (at > start) {
-                    cutAt(at, true);
-                    start = at + 1;
-                    continue;
-                }
-                at = BlockCut(data, start, end);
-                cutAt(at, false);
-                start = at;
+            for (const BlockCutPoint& cut : PlanBlockCuts(QStringView(data + begin, end - begin))) {
+                const qsizetype at = begin + cut.at;
+                out.append(data + copied, at - copied);
+                if (cut.kind == BlockCutPoint::Kind::Continuation)
+                    cuts.push_back(out.size());
+                out.append(QChar(QChar::ParagraphSeparator));
+                copied = cut.kind == BlockCutPoint::Kind::LineEnd ? at + 1 : at;
             }
         }
         begin = end + 1;

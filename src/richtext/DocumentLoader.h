@@ -10,7 +10,8 @@
 
 // Loads a document file the way the viewer shows it: opened through ReadWholeFile
 // (EFOpenError propagates; a file of more than kDocumentMaxBytes is refused with EFileTooLarge),
-// then read as RTF when it is RTF, otherwise as plain Windows-1251 text in defaultFont; both
+// then read as RTF when it is RTF, otherwise as plain text in defaultFont (Windows-1251, or the
+// encoding its byte-order mark names: UTF-16 LE, UTF-16 BE, UTF-8); both
 // failing → EOutOfResources("Failed to Load Stream"); EReadError during the read → the same
 // EOutOfResources. Returns a detached document built inside one edit block with undo off, ready to
 // hand to a QTextEdit whole.

@@ -145,10 +145,6 @@ void AppendSingleByte(QString& out, QByteArrayView bytes, int codePage) {
     out.resize(start + bytes.size());
     QChar* dst = out.data() + start;
     const auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (codePage == 1251) {
-        DecodeCp1251(bytes, dst);
-        return;
-    }
     if (IsSymbolFontCodePage(codePage)) {
         for (qsizetype i = 0; i < bytes.size(); ++i)
             dst[i] = QChar(SymbolFontChar(codePage, src[i]));

@@ -4,8 +4,9 @@
 #include <QString>
 
 // The code pages an RTF document's bytes can be in. Single-byte pages convert through
-// tables of our own (CodePageTables.cpp, Windows-1251 through the toolkit's table); the
-// double-byte East Asian pages go through Qt's converters where Qt has them.
+// tables generated from one script (scripts/gen-codepages.py): CodePageTables.cpp here, and
+// Windows-1251's in base, which converts the catalogue and plain text too. The double-byte
+// East Asian pages go through Qt's converters where Qt has them.
 
 // The Windows code page of an RTF \fcharset value, or 0 when the charset names none
 // (DEFAULT_CHARSET and unknown values: the document's \ansicpg applies).

@@ -47,6 +47,7 @@ enum class RtfWord {
     ShapeText,
     NestedTableProps,
     ListText,
+    ListDefinition, // a list table's part outside the table: skipped where it opens a group
     NumberingDest,
     NumberBefore,
     NumberAfter,

@@ -14,7 +14,9 @@ qsizetype RtfStart(QByteArrayView bytes) {
     return bytes.sliced(start).startsWith("{\\rtf") ? start : -1;
 }
 
-RtfReader::RtfReader(RtfSink& sink, TextRuns textRuns) : sink_(sink), textRuns_(textRuns) {}
+RtfReader::RtfReader(RtfSink& sink, TextRuns textRuns) : sink_(sink), textRuns_(textRuns) {
+    out_.sink = &sink_;
+}
 
 RtfReader::~RtfReader() = default;
 
@@ -30,10 +32,7 @@ void RtfReader::Diagnose(qsizetype offset, const QString& message) {
 void RtfReader::Read(QByteArrayView input) {
     const qsizetype start = std::max<qsizetype>(RtfStart(input), 0);
     RtfTokenizer tokenizer(input.sliced(start));
-    done_ = false;
-    overflow_ = 0;
-    star_ = false;
-    ucSkip_ = 0;
+    scan_.Restart();
     stack_.assign(1, RtfGroupState{});
     stack_.reserve(kMaxDepth);
     eightBitCodePages_.clear();
@@ -42,7 +41,7 @@ void RtfReader::Read(QByteArrayView input) {
     sink_.SetDefaultTab(720);
 
     bool inputEnded = false; // rather than the document's own closing brace
-    while (!done_) {
+    while (!scan_.done) {
         const RtfToken token = tokenizer.Next();
         tokenOffset_ = start + token.offset;
         const qsizetype badHex = tokenizer.TakeBadHexOffset();
@@ -50,7 +49,7 @@ void RtfReader::Read(QByteArrayView input) {
             Diagnose(start + badHex, "incomplete hexadecimal escape");
         switch (token.kind) {
         case RtfToken::Kind::End:
-            done_ = true;
+            scan_.done = true;
             inputEnded = true;
             break;
         case RtfToken::Kind::GroupOpen:
@@ -58,7 +57,7 @@ void RtfReader::Read(QByteArrayView input) {
             break;
         case RtfToken::Kind::GroupClose:
             if (!CloseGroup(start + token.offset))
-                done_ = true;
+                scan_.done = true;
             break;
         case RtfToken::Kind::Word:
             HandleWord(token, tokenizer);
@@ -82,29 +81,30 @@ void RtfReader::Read(QByteArrayView input) {
             break;
         }
         if (token.kind != RtfToken::Kind::Word && token.kind != RtfToken::Kind::Symbol)
-            star_ = false;
+            scan_.star = false;
+        scan_.groupStart = token.kind == RtfToken::Kind::GroupOpen;
     }
     // The document's group keeps its state after its closing brace, for the last paragraph.
-    if (inputEnded && (stack_.size() > 1 || overflow_ > 0)) {
+    if (inputEnded && (stack_.size() > 1 || scan_.overflow > 0)) {
         Diagnose(input.size(), "end of file inside a group");
         // Close what is open so that pictures and tables read so far are kept.
-        overflow_ = 0;
+        scan_.overflow = 0;
         while (stack_.size() > 2)
             CloseGroup(input.size());
     }
     FlushText();
-    if (!notes_.IsEmpty()) {
+    if (!notes_.recorded.IsEmpty()) {
         AppendNotes();
         sink_.Finish(RtfParaFormat{}, Resolve(RtfCharProps{}));
         return;
     }
-    if (!contextKnown_)
+    if (!out_.context.known)
         EnsureContext(State().para.InTable());
     sink_.Finish(TakeParaFormat(), Resolve(State().chr));
 }
 
 void RtfReader::AppendNotes() {
-    if (paragraphOpen_)
+    if (out_.paragraphOpen)
         EndParagraph();
     EnsureContext(false);
     // A short rule, as word processors put above the notes.
@@ -116,45 +116,43 @@ void RtfReader::AppendNotes() {
     RtfCharProps small;
     small.halfPoints = 8;
     sink_.Paragraph(rule, Resolve(small));
-    notes_.Replay(sink_);
+    notes_.recorded.Replay(sink_);
 }
 
 void RtfReader::BeginNote() {
     FlushText();
-    mainContextKnown_ = contextKnown_;
-    mainInTable_ = sinkInTable_;
-    contextKnown_ = false;
-    out_ = &notes_;
-    contentStarted_ = false;
+    out_.mainContext = out_.context;
+    out_.context = SinkContext{};
+    out_.sink = &notes_.recorded;
+    marker_.ContentBreaks();
     State().inNote = true;
-    currentNote_ = ++noteCount_;
+    notes_.Begin();
 }
 
 void RtfReader::EndNote(const RtfGroupState& closed) {
     FlushText();
-    notes_.EndNote(closed.para.format, Resolve(closed.chr));
-    out_ = &sink_;
-    contentStarted_ = false;
-    contextKnown_ = mainContextKnown_;
-    sinkInTable_ = mainInTable_;
+    notes_.recorded.EndNote(closed.para.format, Resolve(closed.chr));
+    out_.sink = &sink_;
+    marker_.ContentBreaks();
+    out_.context = out_.mainContext;
 }
 
 void RtfReader::OpenGroup(qsizetype offset) {
-    ucSkip_ = 0;
+    scan_.GroupEdge();
     if (int(stack_.size()) >= kMaxDepth) {
-        if (overflow_ == 0)
+        if (scan_.overflow == 0)
             Diagnose(offset, "groups nested too deeply; the deepest state is kept");
-        ++overflow_;
+        ++scan_.overflow;
         return;
     }
     stack_.push_back(stack_.back());
 }
 
 bool RtfReader::CloseGroup(qsizetype offset) {
-    ucSkip_ = 0;
-    star_ = false;
-    if (overflow_ > 0) {
-        --overflow_;
+    scan_.GroupEdge();
+    scan_.star = false;
+    if (scan_.overflow > 0) {
+        --scan_.overflow;
         return true;
     }
     if (stack_.size() <= 1) {
@@ -182,7 +180,7 @@ void RtfReader::EndDestination(const RtfGroupState& closed, const RtfGroupState&
         break;
     case Dest::ColorTable:
         colors_.Finish();
-        resolvedValid_ = false;
+        resolved_.valid = false;
         break;
     case Dest::Picture: {
         std::optional<RtfPicture> picture = picture_.Finish();
@@ -200,7 +198,7 @@ void RtfReader::EndDestination(const RtfGroupState& closed, const RtfGroupState&
             FlushText();
             EnsureContext(parent.para.InTable());
             const bool frame = picture->format == RtfPicture::Format::Frame;
-            bool shown = out_->Picture(*picture, Resolve(parent.chr));
+            bool shown = out_.sink->Picture(*picture, Resolve(parent.chr));
             if (frame)
                 Diagnose(pictureOffset_, "picture that cannot be shown; an empty frame of its "
                                          "size stands in its place");
@@ -208,14 +206,14 @@ void RtfReader::EndDestination(const RtfGroupState& closed, const RtfGroupState&
                 Diagnose(pictureOffset_, "picture that does not decode; an empty frame of its "
                                          "size stands in its place");
             if (!shown && !alternativeFollows)
-                shown =
-                    out_->Picture(RtfPictureDestination::FrameOf(*picture), Resolve(parent.chr));
-            if (out_ == &sink_)
-                paragraphOpen_ = true;
+                shown = out_.sink->Picture(RtfPictureDestination::FrameOf(*picture),
+                                           Resolve(parent.chr));
+            if (out_.sink == &sink_)
+                out_.paragraphOpen = true;
             if (shown && closed.inShpPict)
-                shpPictShown_ = true;
+                shapes_.shpPictShown = true;
             if (shown && parent.dest == Dest::Shape)
-                shapeShown_ = true;
+                shapes_.shapeShown = true;
         }
         break;
     }
@@ -254,27 +252,21 @@ void RtfReader::SkipGroup(RtfTokenizer& tokenizer) {
     }
     tokenizer.TakeBadHexOffset();
     // The group's own close: nothing inside it changed the destination's outcome.
-    if (overflow_ > 0) {
-        --overflow_;
+    if (scan_.overflow > 0) {
+        --scan_.overflow;
     } else if (stack_.size() > 2) {
         stack_.pop_back();
     } else {
-        done_ = true; // the document itself was a group to skip
+        scan_.done = true; // the document itself was a group to skip
     }
-    ucSkip_ = 0;
-}
-
-bool RtfReader::ConsumeSkip() {
-    if (ucSkip_ <= 0)
-        return false;
-    --ucSkip_;
-    return true;
+    scan_.GroupEdge();
 }
 
 void RtfReader::HandleWord(const RtfToken& token, RtfTokenizer& tokenizer) {
     const RtfWordInfo* info = FindRtfWord(token.name);
-    if (star_) {
-        star_ = false;
+    scan_.wordOpensGroup = scan_.groupStart || scan_.star;
+    if (scan_.star) {
+        scan_.star = false;
         // \* marks a destination a reader may not know: an unknown one is skipped whole, a
         // known word that is no destination is skipped alone.
         if (!info) {
@@ -383,9 +375,6 @@ void RtfReader::HandleDestinationWord(const RtfWordUse& use, RtfTokenizer& token
         pictureOffset_ = tokenOffset_;
         picture_.Begin();
         break;
-    case RtfWord::ShpPict:
-        state.inShpPict = true;
-        break;
     case RtfWord::NestedTableProps:
         state.nestedProps = true;
         break;
@@ -396,10 +385,6 @@ void RtfReader::HandleDestinationWord(const RtfWordUse& use, RtfTokenizer& token
         else
             BeginNote();
         break;
-    case RtfWord::NonShpPict:
-        if (shpPictShown_)
-            SkipGroup(tokenizer);
-        break;
     case RtfWord::Upr:
         if (state.dest == Dest::Text)
             state.dest = Dest::Upr;
@@ -408,8 +393,40 @@ void RtfReader::HandleDestinationWord(const RtfWordUse& use, RtfTokenizer& token
         if (state.dest == Dest::Upr)
             state.dest = Dest::Text;
         break;
+    case RtfWord::ShpPict:
+    case RtfWord::NonShpPict:
     case RtfWord::Shape:
-        shapeShown_ = false;
+    case RtfWord::ShapeInstructions:
+    case RtfWord::ShapeText:
+    case RtfWord::ShapeResult:
+        HandleShapeWord(use, tokenizer);
+        break;
+    case RtfWord::ListText:
+    case RtfWord::ListDefinition:
+    case RtfWord::NumberingDest:
+    case RtfWord::NumberBefore:
+    case RtfWord::NumberAfter:
+        HandleNumberingWord(use, tokenizer);
+        break;
+    default:
+        break; // shown as it stands
+    }
+}
+
+// A shape and its alternatives: the picture among its properties, its text, and the
+// stand-ins (\nonshppict, \shprslt) shown only where the shape shows nothing.
+void RtfReader::HandleShapeWord(const RtfWordUse& use, RtfTokenizer& tokenizer) {
+    RtfGroupState& state = State();
+    switch (use.word) {
+    case RtfWord::ShpPict:
+        state.inShpPict = true;
+        break;
+    case RtfWord::NonShpPict:
+        if (shapes_.shpPictShown)
+            SkipGroup(tokenizer);
+        break;
+    case RtfWord::Shape:
+        shapes_.BeginShape();
         break;
     case RtfWord::ShapeInstructions:
         // Word keeps a floating picture among the shape's properties, and a stand-in
@@ -424,13 +441,31 @@ void RtfReader::HandleDestinationWord(const RtfWordUse& use, RtfTokenizer& token
             state.dest = Dest::Text;
             state.anchorItap = state.para.itap;
             state.anchorInTable = state.para.inTable;
-            shapeShown_ = true;
+            shapes_.shapeShown = true;
         } else {
             SkipGroup(tokenizer);
         }
         break;
+    case RtfWord::ShapeResult:
+        if (shapes_.shapeShown)
+            SkipGroup(tokenizer);
+        break;
+    default:
+        break;
+    }
+}
+
+void RtfReader::HandleNumberingWord(const RtfWordUse& use, RtfTokenizer& tokenizer) {
+    RtfGroupState& state = State();
+    switch (use.word) {
     case RtfWord::ListText:
-        listTextSeen_ = true;
+        marker_.writerGives = true;
+        break;
+    case RtfWord::ListDefinition:
+        // Writers put \list groups outside the list table too; their names and level texts
+        // are no text of the document. Elsewhere than opening a group the word is unknown.
+        if (scan_.wordOpensGroup)
+            SkipGroup(tokenizer);
         break;
     case RtfWord::NumberingDest:
         if (state.dest == Dest::Text) {
@@ -447,12 +482,8 @@ void RtfReader::HandleDestinationWord(const RtfWordUse& use, RtfTokenizer& token
         else
             SkipGroup(tokenizer);
         break;
-    case RtfWord::ShapeResult:
-        if (shapeShown_)
-            SkipGroup(tokenizer);
-        break;
     default:
-        break; // shown as it stands
+        break;
     }
 }
 
@@ -478,7 +509,7 @@ void RtfReader::HandleDocumentWord(const RtfWordUse& use) {
         return;
     case RtfWord::DefFont:
         defaultFont_ = use.param;
-        resolvedValid_ = false;
+        resolved_.valid = false;
         break;
     default:
         return;
@@ -495,34 +526,34 @@ void RtfReader::HandleBreak(const RtfWordUse& use) {
     case RtfWord::NestCell:
         FlushText();
         EnsureContext(true);
-        out_->NestedCell(TakeParaFormat(), Resolve(State().chr));
+        out_.sink->NestedCell(TakeParaFormat(), Resolve(State().chr));
         ParagraphEnded();
         break;
     case RtfWord::NestRow:
         FlushText();
         EnsureContext(true);
-        out_->NestedRow(nestedTable_.Row());
+        out_.sink->NestedRow(nestedTable_.Row());
         break;
     case RtfWord::Page:
         if (!State().para.InTable()) {
             EndParagraph();
-            pageBreakBefore_ = true;
+            out_.pageBreakBefore = true;
         }
         break;
     case RtfWord::Cell:
         FlushText();
         EnsureContext(true);
-        out_->Cell(TakeParaFormat(), Resolve(State().chr));
-        paragraphOpen_ = paragraphOpen_ && out_ != &sink_;
+        out_.sink->Cell(TakeParaFormat(), Resolve(State().chr));
+        out_.paragraphOpen = out_.paragraphOpen && out_.sink != &sink_;
         ParagraphEnded();
-        shpPictShown_ = false;
+        shapes_.TextMet();
         break;
     case RtfWord::Row:
         FlushText();
         EnsureContext(true);
-        out_->Row(table_.Row());
-        paragraphOpen_ = paragraphOpen_ && out_ != &sink_;
-        contentStarted_ = false;
+        out_.sink->Row(table_.Row());
+        out_.paragraphOpen = out_.paragraphOpen && out_.sink != &sink_;
+        marker_.ContentBreaks();
         break;
     default:
         break;
@@ -533,24 +564,24 @@ void RtfReader::HandleCharacterWord(const RtfWordInfo& info, const RtfWordUse& u
     RtfGroupState& state = State();
     switch (use.word) {
     case RtfWord::CharSymbol:
-        if (!ConsumeSkip())
+        if (!scan_.ConsumeSkip())
             AppendChar(char16_t(info.value));
         break;
     case RtfWord::Line:
-        if (!ConsumeSkip())
+        if (!scan_.ConsumeSkip())
             AppendChar(QChar::LineSeparator);
         break;
     case RtfWord::Tab:
-        if (!ConsumeSkip())
+        if (!scan_.ConsumeSkip())
             AppendChar(u'\t');
         break;
     case RtfWord::Unicode: {
         // \u takes a signed 16-bit value; negative ones stand for the upper half.
         const int code = use.param < 0 ? use.param + 65536 : use.param;
-        ucSkip_ = 0;
+        scan_.ucSkip = 0;
         if (code >= 0 && code <= 0xFFFF)
             AppendChar(char16_t(code));
-        ucSkip_ = state.uc;
+        scan_.ucSkip = state.uc;
         break;
     }
     case RtfWord::UnicodeSkip:
@@ -558,7 +589,7 @@ void RtfReader::HandleCharacterWord(const RtfWordInfo& info, const RtfWordUse& u
         break;
     case RtfWord::NoteNumber: {
         // In the text, the number of the note that follows; in a note, its own.
-        const QString number = QString::number(state.inNote ? currentNote_ : noteCount_ + 1);
+        const QString number = QString::number(state.inNote ? notes_.current : notes_.Next());
         for (QChar c : number)
             AppendChar(c.unicode());
         break;
@@ -571,10 +602,12 @@ void RtfReader::HandleCharacterWord(const RtfWordInfo& info, const RtfWordUse& u
 void RtfReader::HandleSymbol(const RtfToken& token) {
     const char c = token.name.isEmpty() ? 0 : token.name[0];
     if (c == '*') {
-        star_ = true;
+        // Elsewhere than first in its group a \* marks nothing: writers put it before
+        // character styles (\*\cs7), and the group's text stays.
+        scan_.star = scan_.groupStart;
         return;
     }
-    star_ = false;
+    scan_.star = false;
     const Dest dest = State().dest;
     if (c == '\r' || c == '\n') { // a backslash before a raw line break is \par
         if (dest == Dest::Text)
@@ -612,7 +645,7 @@ void RtfReader::HandleSymbol(const RtfToken& token) {
             fonts_.NameSymbol(char(ch));
         return;
     }
-    if (!ConsumeSkip())
+    if (!scan_.ConsumeSkip())
         AppendChar(ch);
 }
 
@@ -647,9 +680,9 @@ void RtfReader::HandleText(QByteArrayView bytes) {
     case Dest::Text:
         break;
     }
-    if (ucSkip_ > 0) {
-        const qsizetype n = std::min<qsizetype>(ucSkip_, bytes.size());
-        ucSkip_ -= int(n);
+    if (scan_.ucSkip > 0) {
+        const qsizetype n = std::min<qsizetype>(scan_.ucSkip, bytes.size());
+        scan_.ucSkip -= int(n);
         bytes = bytes.sliced(n);
     }
     if (bytes.isEmpty() || !PrepareText())
@@ -669,7 +702,7 @@ void RtfReader::NoteEightBitText(int codePage) {
         eightBitCodePages_.end())
         return;
     eightBitCodePages_.push_back(codePage);
-    if (codePage != 1251 && !IsDoubleByteCodePage(codePage) && !SingleByteTable(codePage))
+    if (!IsDoubleByteCodePage(codePage) && !SingleByteTable(codePage))
         Diagnose(tokenOffset_,
                  QStringLiteral("text in code page %1, which is not known here; read as "
                                 "Windows-1252")
@@ -682,7 +715,7 @@ void RtfReader::HandleByte(unsigned char byte) {
         HandleText(QByteArrayView(&c, 1));
         return;
     }
-    if (ConsumeSkip() || !PrepareText())
+    if (scan_.ConsumeSkip() || !PrepareText())
         return;
     const int codePage = State().codePage;
     if (byte >= 0x80 && !IsSymbolFontCodePage(codePage))
@@ -700,7 +733,7 @@ bool RtfReader::JoinsText() const {
     if (state.dest != Dest::Text)
         return false;
     const int codePage = state.codePage;
-    return codePage == 1251 || IsSymbolFontCodePage(codePage) ||
+    return IsSymbolFontCodePage(codePage) ||
            (!IsDoubleByteCodePage(codePage) && SingleByteTable(codePage));
 }
 
@@ -717,7 +750,7 @@ void RtfReader::HandleBinary(QByteArrayView bytes) {
         picture_.Binary(bytes);
         return;
     }
-    ConsumeSkip(); // binary data counts as one fallback character; it is never text
+    scan_.ConsumeSkip(); // binary data counts as one fallback character; it is never text
 }
 
 bool RtfReader::PrepareText() {
@@ -725,7 +758,7 @@ bool RtfReader::PrepareText() {
     if (state.dest != Dest::Text || state.chr.hidden)
         return false;
     const bool inTable = state.para.InTable();
-    if (!contextKnown_ || inTable != sinkInTable_) {
+    if (!out_.context.Matches(inTable)) {
         FlushText();
         EnsureContext(inTable);
     }
@@ -733,20 +766,18 @@ bool RtfReader::PrepareText() {
         FlushText();
         textProps_ = state.chr;
     }
-    shpPictShown_ = false;
-    if (!contentStarted_)
+    shapes_.TextMet();
+    if (!marker_.contentStarted)
         StartContent();
     return true;
 }
 
 void RtfReader::StartContent() {
-    contentStarted_ = true;
-    if (out_ == &sink_)
-        paragraphOpen_ = true;
+    if (out_.sink == &sink_)
+        out_.paragraphOpen = true;
     const RtfGroupState& state = State();
-    if (state.para.numbering >= 0 && !markerDone_ && !listTextSeen_) {
+    if (marker_.StartContent(state.para.numbering)) {
         // Numbering without the writer's own marker: the reader makes it.
-        markerDone_ = true;
         for (QChar c : numbering_.Marker(state.para.numbering))
             text_.AppendChar(c.unicode(), state.codePage);
     }
@@ -762,42 +793,39 @@ void RtfReader::FlushText() {
         return;
     const QString& text = text_.Flush();
     if (!text.isEmpty())
-        out_->Text(text, Resolve(textProps_));
+        out_.sink->Text(text, Resolve(textProps_));
     text_.Clear();
 }
 
 void RtfReader::EnsureContext(bool inTable) {
-    if (contextKnown_ && inTable == sinkInTable_)
+    if (out_.context.Matches(inTable))
         return;
     FlushText();
-    contextKnown_ = true;
-    sinkInTable_ = inTable;
-    out_->TableContext(inTable);
+    out_.context.Set(inTable);
+    out_.sink->TableContext(inTable);
 }
 
 void RtfReader::EndParagraph() {
     FlushText();
     EnsureContext(State().para.InTable());
-    out_->Paragraph(TakeParaFormat(), Resolve(State().chr));
-    shpPictShown_ = false;
-    if (out_ == &sink_)
-        paragraphOpen_ = false;
+    out_.sink->Paragraph(TakeParaFormat(), Resolve(State().chr));
+    shapes_.TextMet();
+    if (out_.sink == &sink_)
+        out_.paragraphOpen = false;
     ParagraphEnded();
 }
 
 void RtfReader::ParagraphEnded() {
-    contentStarted_ = false;
     numbering_.EndParagraph(State().para.numbering);
-    listTextSeen_ = false;
-    markerDone_ = false;
+    marker_.ParagraphEnded();
 }
 
 RtfParaFormat RtfReader::TakeParaFormat() {
     const RtfParaProps& para = State().para;
     RtfParaFormat format = para.format;
     format.tableDepth = para.InTable() ? std::max(1, para.itap) : 0;
-    format.pageBreakBefore = pageBreakBefore_;
-    pageBreakBefore_ = false;
+    format.pageBreakBefore = out_.pageBreakBefore;
+    out_.pageBreakBefore = false;
     if (para.shading > 0 || para.shadingBackground >= 0) {
         // The pattern colour (black by default) over the background (white) at `shading`.
         const QRgb back = colors_.At(para.shadingBackground).value_or(qRgb(255, 255, 255));
@@ -820,14 +848,14 @@ void RtfReader::UpdateCodePage() {
 
 void RtfReader::FinishFontTable() {
     fonts_.Finish(docCodePage_);
-    resolvedValid_ = false;
+    resolved_.valid = false;
     UpdateCodePage();
     sink_.SetDefaultFont(Resolve(RtfCharProps{}));
 }
 
 const RtfCharFormat& RtfReader::Resolve(const RtfCharProps& props) {
-    if (resolvedValid_ && props == resolvedProps_)
-        return resolved_;
+    if (resolved_.valid && props == resolved_.props)
+        return resolved_.format;
     RtfCharFormat f;
     const RtfFontTable::Entry* font = fonts_.Find(props.font, defaultFont_);
     // A symbol font's bytes have become the characters they stand for; the font itself is
@@ -853,8 +881,8 @@ const RtfCharFormat& RtfReader::Resolve(const RtfCharProps& props) {
         f.hasBackground = true;
         f.background = *rgb;
     }
-    resolved_ = f;
-    resolvedProps_ = props;
-    resolvedValid_ = true;
-    return resolved_;
+    resolved_.format = f;
+    resolved_.props = props;
+    resolved_.valid = true;
+    return resolved_.format;
 }

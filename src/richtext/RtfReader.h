@@ -66,6 +66,8 @@ private:
     void SkipGroup(RtfTokenizer& tokenizer); // the rest of the current group
     void HandleWord(const RtfToken& token, RtfTokenizer& tokenizer);
     void HandleDestinationWord(const RtfWordUse& use, RtfTokenizer& tokenizer);
+    void HandleShapeWord(const RtfWordUse& use, RtfTokenizer& tokenizer);
+    void HandleNumberingWord(const RtfWordUse& use, RtfTokenizer& tokenizer);
     void HandleDocumentWord(const RtfWordUse& use);
     void HandleBreak(const RtfWordUse& use);
     void HandleCharacterWord(const RtfWordInfo& info, const RtfWordUse& use);
@@ -77,7 +79,6 @@ private:
     void HandleTextRun(QByteArrayView first, RtfTokenizer& tokenizer);
     void NoteEightBitText(int codePage);
 
-    bool ConsumeSkip();  // true when this character is a \u fallback to drop
     bool PrepareText();  // false when text is not shown here
     void StartContent(); // the paragraph's first text: its marker, when the reader makes it
     void AppendChar(char16_t c);
@@ -95,15 +96,99 @@ private:
 
     RtfGroupState& State() { return stack_.back(); }
 
+    // The scan of groups and tokens: whether a group just opened, a pending \* (which marks a
+    // destination only as the group's first token), the \u fallback characters still to drop,
+    // the groups opened past kMaxDepth, and whether the document has ended.
+    struct Scan {
+        bool groupStart = false; // nothing yet since the group opened: a \* may mark it
+        bool star = false;
+        bool wordOpensGroup = false; // the word at hand is its group's first, or follows \*
+        int ucSkip = 0;
+        int overflow = 0;
+        bool done = false;
+        void Restart() { *this = Scan{}; }
+        // A group opens or closes: a \u fallback never reaches across it.
+        void GroupEdge() { ucSkip = 0; }
+        bool ConsumeSkip() { // true when this character is a \u fallback to drop
+            if (ucSkip <= 0)
+                return false;
+            --ucSkip;
+            return true;
+        }
+    };
+
+    // The paragraph's list marker: the writer's own (\pntext, \listtext), or one the reader
+    // made at the paragraph's first text; and whether that text came.
+    struct ParagraphMarker {
+        bool writerGives = false;
+        bool made = false;
+        bool contentStarted = false;
+        // The first text of the paragraph: true when the reader is to make the marker now.
+        bool StartContent(int numbering) {
+            contentStarted = true;
+            if (numbering < 0 || made || writerGives)
+                return false;
+            made = true;
+            return true;
+        }
+        // A row end, a note's start or end: the next text starts content again.
+        void ContentBreaks() { contentStarted = false; }
+        void ParagraphEnded() { *this = ParagraphMarker{}; }
+    };
+
+    // The table context a sink was last told: none yet, or in a table or not.
+    struct SinkContext {
+        bool known = false;
+        bool inTable = false;
+        bool Matches(bool table) const { return known && table == inTable; }
+        void Set(bool table) {
+            known = true;
+            inTable = table;
+        }
+    };
+
+    // Where content goes: the document's sink, or the notes while in one, with the context
+    // each was told; and whether the document's text has content since its last paragraph.
+    struct Output {
+        RtfSink* sink = nullptr;
+        SinkContext context;
+        SinkContext mainContext; // the document sink's, while in a note
+        bool paragraphOpen = false;
+        bool pageBreakBefore = false; // \page before the next paragraph
+    };
+
+    // Footnotes and endnotes: recorded until the document's end, numbered as met.
+    struct Notes {
+        RtfNotes recorded;
+        int count = 0;   // the notes met so far
+        int current = 0; // the number of the note being read
+        int Begin() { return current = ++count; }
+        int Next() const { return count + 1; } // the number the next note will take
+    };
+
+    // A shape's alternatives: a \shppict picture shown leaves out its \nonshppict, and a
+    // shape whose picture or text was shown leaves out its \shprslt stand-in.
+    struct Shapes {
+        bool shpPictShown = false;
+        bool shapeShown = false;
+        void BeginShape() { shapeShown = false; }
+        // Text or a paragraph's end: a later \nonshppict belongs to another picture.
+        void TextMet() { shpPictShown = false; }
+    };
+
+    // The run format last resolved from group properties.
+    struct ResolvedFormat {
+        bool valid = false;
+        RtfCharProps props;
+        RtfCharFormat format;
+    };
+
     RtfSink& sink_;
     TextRuns textRuns_;
-    QByteArray run_;        // the bytes of a joined text run
-    RtfSink* out_ = &sink_; // where content goes: the sink, or the notes while in one
+    QByteArray run_; // the bytes of a joined text run
     std::vector<RtfGroupState> stack_;
-    int overflow_ = 0; // groups opened past kMaxDepth and not yet closed
-    bool star_ = false;
-    int ucSkip_ = 0;
-    bool done_ = false;
+    Scan scan_;
+    Output out_;
 
     int docCodePage_ = 1252;
     int defaultFont_ = 0;
@@ -113,26 +198,13 @@ private:
     RtfTableDefinition table_;
     RtfTableDefinition nestedTable_; // the row of a table nested in a cell, at any depth
     RtfOldNumbering numbering_;
-    bool listTextSeen_ = false;   // the paragraph gives its marker (\pntext, \listtext)
-    bool markerDone_ = false;     // or has had one generated
-    bool contentStarted_ = false; // the paragraph has had text since it began
+    ParagraphMarker marker_;
 
     RtfTextBuffer text_; // text not yet handed to the sink
     RtfCharProps textProps_;
-    bool sinkInTable_ = false;
-    bool contextKnown_ = false;
-    bool paragraphOpen_ = false; // the document's text has content since its last paragraph
-    RtfNotes notes_;
-    int noteCount_ = 0;
-    int currentNote_ = 0;
-    bool mainContextKnown_ = false, mainInTable_ = false; // the sink's, while in a note
-    bool pageBreakBefore_ = false;
-    bool shpPictShown_ = false;
-    bool shapeShown_ = false; // the shape's picture or text: its \shprslt stand-in is not
-
-    bool resolvedValid_ = false;
-    RtfCharProps resolvedProps_;
-    RtfCharFormat resolved_;
+    Notes notes_;
+    Shapes shapes_;
+    ResolvedFormat resolved_;
 
     std::vector<RtfDiagnostic> diagnostics_;
     std::vector<int> eightBitCodePages_;

@@ -43,8 +43,6 @@ void RtfTextBuffer::AppendOtherByte(unsigned char byte, int codePage) {
         text_.append(QChar(SymbolFontChar(codePage, byte)));
     } else if (byte < 0x80) {
         text_.append(QChar(byte));
-    } else if (codePage == 1251) {
-        text_.append(QChar(Cp1251ToUnicode(byte)));
     } else {
         const char16_t* table = SingleByteTable(codePage);
         text_.append(QChar(table ? table[byte - 0x80] : SingleByteTable(1252)[byte - 0x80]));

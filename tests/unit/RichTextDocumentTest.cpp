@@ -118,6 +118,17 @@ void PrintTo(const PlainCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// `mark`, then `text` in UTF-16 of the given byte order.
+QByteArray Utf16(const char* mark, const char16_t* text, bool bigEndian) {
+    QByteArray out(mark);
+    for (; *text; ++text) {
+        const char high = char(*text >> 8), low = char(*text & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
+    }
+    return out;
+}
+
 class PlainText : public ::testing::TestWithParam<PlainCase> {};
 
 TEST_P(PlainText, EachLineBreakIsOneBlock) {
@@ -128,19 +139,29 @@ TEST_P(PlainText, EachLineBreakIsOneBlock) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlainText,
-    ::testing::Values(PlainCase{"empty", "", {u""_s}},
-                      PlainCase{"CR LF", "a\r\nb", {u"a"_s, u"b"_s}},
-                      PlainCase{"LF only", "a\nb", {u"a"_s, u"b"_s}},
-                      PlainCase{"lone CR", "a\rb", {u"a"_s, u"b"_s}},
-                      PlainCase{"empty line", "a\r\n\r\nb", {u"a"_s, u""_s, u"b"_s}},
-                      PlainCase{"CR then CR LF", "a\r\r\nb", {u"a"_s, u""_s, u"b"_s}},
-                      PlainCase{"LF CR is two", "a\n\rb", {u"a"_s, u""_s, u"b"_s}},
-                      PlainCase{"trailing break", "a\r\n", {u"a"_s, u""_s}},
-                      PlainCase{"NUL bytes", QByteArray("a\0b", 3), {u"ab"_s}},
-                      PlainCase{"Windows-1251", "\xcf\xf0\xe8\xe2\xe5\xf2 \xb9", {u"Привет №"_s}},
-                      PlainCase{"leading space before RTF", " {\\rtf1 x}", {u" {\\rtf1 x}"_s}},
-                      PlainCase{"capital RTF", "{\\RTF1 x}", {u"{\\RTF1 x}"_s}},
-                      PlainCase{"cut header", "{\\rt", {u"{\\rt"_s}}));
+    ::testing::Values(
+        PlainCase{"empty", "", {u""_s}}, PlainCase{"CR LF", "a\r\nb", {u"a"_s, u"b"_s}},
+        PlainCase{"LF only", "a\nb", {u"a"_s, u"b"_s}},
+        PlainCase{"lone CR", "a\rb", {u"a"_s, u"b"_s}},
+        PlainCase{"empty line", "a\r\n\r\nb", {u"a"_s, u""_s, u"b"_s}},
+        PlainCase{"CR then CR LF", "a\r\r\nb", {u"a"_s, u""_s, u"b"_s}},
+        PlainCase{"LF CR is two", "a\n\rb", {u"a"_s, u""_s, u"b"_s}},
+        PlainCase{"trailing break", "a\r\n", {u"a"_s, u""_s}},
+        PlainCase{"NUL bytes", QByteArray("a\0b", 3), {u"ab"_s}},
+        PlainCase{"Windows-1251", "\xcf\xf0\xe8\xe2\xe5\xf2 \xb9", {u"Привет №"_s}},
+        PlainCase{"leading space before RTF", " {\\rtf1 x}", {u" {\\rtf1 x}"_s}},
+        PlainCase{"capital RTF", "{\\RTF1 x}", {u"{\\RTF1 x}"_s}},
+        PlainCase{"cut header", "{\\rt", {u"{\\rt"_s}},
+        // A byte-order mark names the encoding; without one, Windows-1251.
+        PlainCase{
+            "UTF-16 LE mark", Utf16("\xFF\xFE", u"Привет\r\nмир", false), {u"Привет"_s, u"мир"_s}},
+        PlainCase{
+            "UTF-16 BE mark", Utf16("\xFE\xFF", u"Привет\nмир", true), {u"Привет"_s, u"мир"_s}},
+        PlainCase{"UTF-8 mark", "\xEF\xBB\xBF\xD0\x9F\xD1\x80\xD0\xB8\rok", {u"При"_s, u"ok"_s}},
+        PlainCase{"UTF-16 paragraph separator, frame marks and an odd byte",
+                  Utf16("\xFF\xFE", u"a\u2029b\uFDD0", false) + 'x',
+                  {u"a"_s, u"b\uFFFD\uFFFD"_s}},
+        PlainCase{"no mark: Windows-1251", "\xFF\xFF\xFE", {u"яяю"_s}}));
 
 TEST(PlainTextFormat, UsesTheDefaultFontAndTheDefaultColour) {
     const auto doc = Load("\xee\xe4\xe8\xed\r\n\xe4\xe2\xe0"); // один, два
@@ -238,6 +259,33 @@ TEST(RtfDocument, ParagraphsPastTheBlockBoundAreCutKeepingTheirLookAndText) {
     QTextCursor all(doc.get());
     all.select(QTextCursor::Document);
     EXPECT_EQ(SelectedText(all), QString::fromLatin1(plain + bold + "\nafter"));
+}
+
+// Plain text and RTF cut a long block by one rule: at a line end within reach first, which
+// stays a line break (the piece after it is no continuation), then between words.
+TEST(BlockCutRule, ALineEndWithinReachIsWhereTheBlockIsCut) {
+    QByteArray first, second;
+    while (first.size() < kDocumentMaxBlockChars - 100)
+        first += "one" + QByteArray::number(first.size() % 71) + " ";
+    while (second.size() < kDocumentMaxBlockChars - 100)
+        second += "two" + QByteArray::number(second.size() % 67) + " ";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    for (const Case& c : {Case{"plain", first + "\r" + second},
+                          Case{"rtf", "{\\rtf1 " + first + "\\line " + second + "\\par}"}}) {
+        const auto doc = Load(c.bytes);
+        const QTextBlock two = BlockWith(*doc, u"two"_s);
+        ASSERT_TRUE(two.isValid()) << c.name;
+        EXPECT_TRUE(two.text().startsWith(u"two0"_s)) << c.name;
+        EXPECT_FALSE(IsCutContinuation(two)) << c.name;
+        EXPECT_TRUE(two.previous().text().startsWith(u"one0"_s)) << c.name;
+        QTextCursor all(doc.get());
+        all.select(QTextCursor::Document);
+        EXPECT_EQ(SelectedText(all).trimmed(), QString::fromLatin1(first + "\n" + second).trimmed())
+            << c.name;
+    }
 }
 
 // Text can reach a block that holds some already: a row end with no cells swallows the end

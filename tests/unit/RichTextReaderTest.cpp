@@ -120,6 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
                  u"9.\t given\n"_s},
         TextCase{"nested tables", Fixture("nested_tables.rtf"),
                  u"outer|in a[c]deep[c][r][c][r]written inside[c][r]after|#end\n"_s},
+        TextCase{"a star inside a group keeps its text", Fixture("star_in_group.rtf"),
+                 u"The quick brown fox\n"_s},
+        TextCase{"list definitions outside the list table", Fixture("list_outside_table.rtf"),
+                 u"1.\titem\nafter word\n"_s},
         TextCase{"lists and unicode", Fixture("lists_unicode.rtf"),
                  u"•\tfirst\n1.\tsecond\nЯБ"_s + QString::fromUtf8("\xF0\x9F\x98\x80") +
                      u" end\n"_s}));

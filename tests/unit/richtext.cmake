@@ -9,3 +9,6 @@ labdesk_test(richtext_document_test unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/RichTextDocumentTest.cpp
   LIBS labdesk_richtext labdesk_reading)
 
+labdesk_test(richtext_format_mapping_test unit
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/RichTextFormatMappingTest.cpp
+  LIBS labdesk_richtext)
