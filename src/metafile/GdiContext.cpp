@@ -574,6 +574,49 @@ void GdiContext::FillWithBrush(const QRectF& r, const GdiBrush& brush) {
     Fill(path, brush);
 }
 
+void GdiContext::Region(const std::vector<QRectF>& rects, RegionUse use,
+                        std::optional<uint32_t> brushObject, QSizeF frame) {
+    if (use == RegionUse::Invert) {
+        for (const QRectF& r : rects)
+            PatBlt(r, 0x00550009); // DSTINVERT
+        return;
+    }
+    // A region of very many rectangles is taken as its box: uniting them costs in proportion
+    // to their number squared.
+    constexpr size_t kMaxRegionRects = 4096;
+    if (rects.size() > kMaxRegionRects) {
+        QRectF box;
+        for (const QRectF& r : rects)
+            box |= r.normalized();
+        Region({box}, use, brushObject, frame);
+        return;
+    }
+    GdiBrush brush = state_.brush;
+    if (brushObject) {
+        const GdiBrush selected = state_.brush;
+        SelectObject(*brushObject);
+        brush = state_.brush;
+        state_.brush = selected;
+    }
+    QPainterPath area;
+    area.setFillRule(Qt::WindingFill);
+    for (const QRectF& r : rects)
+        area.addRect(r.normalized());
+    area = area.simplified();
+    painter_.setTransform(Transform());
+    if (use == RegionUse::Fill) {
+        Fill(area, brush);
+        return;
+    }
+    // The frame lies inside the region's edges, `frame` wide and high.
+    QPainterPath inner;
+    for (const QRectF& r : rects)
+        inner.addRect(r.normalized().adjusted(std::abs(frame.width()), std::abs(frame.height()),
+                                              -std::abs(frame.width()), -std::abs(frame.height())));
+    inner.setFillRule(Qt::WindingFill);
+    Fill(area.subtracted(inner.simplified()), brush);
+}
+
 QString GdiContext::DecodeText(QByteArrayView bytes) const {
     if (decoder_)
         return decoder_(bytes, state_.font.charset);
