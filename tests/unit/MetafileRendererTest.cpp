@@ -203,6 +203,17 @@ INSTANTIATE_TEST_SUITE_P(
                    PictureKind::Pict,
                    {200, 100},
                    {{102, 50, kBlack}, {197, 50, kBlack}, {150, 50, kNothing}, {150, 2, kBlack}}},
+        // EMF+ curves: a Bézier arch, a cardinal curve through its middle point, a pie from
+        // 3 o'clock clockwise to 6.
+        RenderCase{"emf+ curves",
+                   "plus_curves.emf",
+                   PictureKind::Emf,
+                   {192, 96},
+                   {{45, 27, kBlack},
+                    {45, 50, kNothing},
+                    {48, 60, kBlack},
+                    {165, 65, kRed},
+                    {125, 25, kNothing}}},
         RenderCase{"dib",
                    "quadrants.dib",
                    PictureKind::Dib,

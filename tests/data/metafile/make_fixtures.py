@@ -181,7 +181,25 @@ def plus_emf(unknown):
     ], handles=2)
 
 
-# --- RTF ------------------------------------------------------------------------------
+def plus_curves_emf():
+    # EMF+ alone, 192 x 96: a black Bézier arch (pen 4 wide) from (10, 80) up to y = 27.5 at
+    # x = 45 and down to (80, 80); a cardinal curve through (10, 90), (48, 60), (86, 90);
+    # a red pie of the ellipse in (100, 0, 90, 90) from 3 o'clock clockwise to 6 o'clock.
+    black, red = 0xFF000000, 0xFFFF0000
+    pen = struct.pack("<IIIIf", 0xDBC01002, 0, 0, 2, 4) + struct.pack("<III", 0xDBC01002, 0, black)
+    arch = [(10, 80), (10, 10), (80, 10), (80, 80)]
+    curve = [(10, 90), (48, 60), (86, 90)]
+    plus = [
+        plus_record(0x4001, 0, struct.pack("<IIII", 0xDBC01002, 0, 96, 96)),
+        plus_record(0x4008, 0x0200, pen),                                      # pen 0
+        plus_record(0x4019, 0, struct.pack("<I", 4) + b"".join(struct.pack("<ff", *p) for p in arch)),
+        plus_record(0x4018, 0, struct.pack("<fIII", 0.5, 0, 2, 3)
+                    + b"".join(struct.pack("<ff", *p) for p in curve)),
+        plus_record(0x4010, 0x8000, struct.pack("<Iffffff", red, 0, 90, 100, 0, 90, 90)),
+        plus_record(0x4002, 0, b""),
+    ]
+    return emf([emf_plus_comment(plus)], handles=1)
+
 
 # --- Raster operations and transparency ---------------------------------------------
 
@@ -466,6 +484,8 @@ def costly_text_emf():
     return emf(records, 2)
 
 
+# --- RTF ------------------------------------------------------------------------------
+
 def hexlines(data):
     h = data.hex()
     return "\n".join(h[i:i + 64] for i in range(0, len(h), 64))
@@ -500,6 +520,7 @@ def main():
         "rotated.wmf": rotated_wmf(),
         "dotted.wmf": dotted_wmf(),
         "regions.emf": regions_emf(),
+        "plus_curves.emf": plus_curves_emf(),
         "shapes2.pict": pict2(),
         "text1.pict": pict1(),
         "costly-brushes.wmf": costly_brushes_wmf(),
