@@ -260,7 +260,7 @@ void EmfPlusPlayer::Fill(const QPainterPath& path, const QBrush& brush) {
     if (brush.style() == Qt::NoBrush)
         return;
     const QTransform t = Transform();
-    const double cost = DrawingCost::FillCost(DrawingCost::FillCrossings(path, t, picture_));
+    const double cost = DrawingCost::ShapeFillCost(path, t, picture_);
     if (cost > DrawingCost::kMaxShapeCost || !budget_.Charge(cost))
         return;
     painter_.setTransform(t);

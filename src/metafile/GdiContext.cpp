@@ -368,8 +368,7 @@ void GdiContext::Fill(const QPainterPath& shape, const GdiBrush& brush) {
     if (brush.style == GdiBrush::Null)
         return;
     const bool underlay = brush.style == GdiBrush::Hatched && state_.bkOpaque;
-    const double cost =
-        DrawingCost::FillCost(DrawingCost::FillCrossings(shape, painter_.transform(), picture_));
+    const double cost = DrawingCost::ShapeFillCost(shape, painter_.transform(), picture_);
     if (!Afford(underlay ? 2 * cost : cost))
         return;
     const QPainterPath near = DrawingCost::NearPicture(shape, painter_.transform(), picture_);
@@ -765,9 +764,10 @@ void GdiContext::Transfer(const QTransform& sourceToLogical, const QImage& image
     const uint8_t code = (blit.rop >> 16) & 0xFF, masked = (blit.maskedRop >> 16) & 0xFF;
     const bool copy = code == 0xCC && (blit.mask.isNull() || masked == 0xCC);
     // Scaling a bitmap costs about a hundredth of a microsecond for each pixel it covers; a
-    // raster operation as much again for each of its layers.
+    // raster operation as much again for each of its layers. A bitmap is bounded by the
+    // pixel limits rather than by one shape's cost: it is only charged.
     const double pixels = double(area.width()) * area.height();
-    if (!Afford((copy ? 0.01 : 0.04) * pixels + 0.002 * source.width() * source.height()))
+    if (!budget_.Charge((copy ? 0.01 : 0.04) * pixels + 0.002 * source.width() * source.height()))
         return;
     QImage shown = image;
     if (blit.transparent) {
