@@ -18,7 +18,7 @@ using W = RtfWord;
 const RtfWordInfo kWords[] = {
     // Destinations whose text is shown.
     {"fldrslt", C::Destination, K::Destination, W::Transparent, 0},
-    {"result", C::Destination, K::Destination, W::Transparent, 0},
+    {"result", C::Destination, K::Destination, W::ObjectResult, 0},
     {"shprslt", C::Destination, K::Destination, W::ShapeResult, 0},
     {"shp", C::Destination, K::Destination, W::Shape, 0},
     {"shpinst", C::Destination, K::Destination, W::ShapeInstructions, 0},

@@ -36,6 +36,7 @@ enum class RtfWord {
     ColorTable,
     Skip,
     Transparent,
+    ObjectResult, // an object's \result: shown, but where its shape shows the same picture
     Picture,
     NonShpPict,
     ShpPict,

@@ -56,8 +56,10 @@ struct RtfGroupState {
     int uc = 1;
     int codePage = 1252;
     bool inShpPict = false;
-    bool inNote = false;      // a footnote's or endnote's text
-    bool nestedProps = false; // \nesttableprops: the row words define a nested table's row
+    bool inShapeText = false;    // a shape's \shptxt
+    bool inObjectResult = false; // an object's \result
+    bool inNote = false;         // a footnote's or endnote's text
+    bool nestedProps = false;    // \nesttableprops: the row words define a nested table's row
     // A text box's text is shown where its shape is anchored, at the anchor's table level
     // whatever its own paragraphs say; -1 outside one.
     int anchorItap = -1;

@@ -280,13 +280,13 @@ void TextFormatMapping::ApplyBox(QTextTableCellFormat& format, const RtfParaBox&
 }
 
 QTextTableFormat TextFormatMapping::Table(const RtfTablePlacement& placement,
-                                          RtfRowFormat::Align align) {
+                                          RtfRowFormat::Align align, int origin) {
     QTextTableFormat format;
     format.setBorder(0);
     format.setBorderCollapse(true);
     format.setCellSpacing(0);
     format.setCellPadding(1); // cells without a definition of their own
-    format.setLeftMargin(std::max(0.0, Pixels(placement.left)));
+    format.setLeftMargin(std::max(0.0, Pixels(placement.left - origin)));
     switch (align) {
     case RtfRowFormat::Align::Left:
         format.setAlignment(Qt::AlignLeft);

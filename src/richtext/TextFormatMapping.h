@@ -29,8 +29,10 @@ public:
     const QTextBlockFormat& Block(const RtfParaFormat& format);
     // A cell's borders, shading and alignment, with the row's gap (twips) as its side padding.
     const QTextTableCellFormat& Cell(const RtfCellDef& def, int gap);
-    // A table whose columns and place `placement` gives.
-    static QTextTableFormat Table(const RtfTablePlacement& placement, RtfRowFormat::Align align);
+    // A table whose columns and place `placement` gives; its left margin is measured from
+    // `origin` (twips from the page's margin: a nested table's cell).
+    static QTextTableFormat Table(const RtfTablePlacement& placement, RtfRowFormat::Align align,
+                                  int origin);
     // The one-cell table that draws a paragraph box, and its cell's borders and shading.
     static QTextTableFormat BoxTable(const RtfParaFormat& format);
     static void ApplyBox(QTextTableCellFormat& format, const RtfParaBox& box);

@@ -7,6 +7,7 @@
 #include <QTextCharFormat>
 #include <QTextTableFormat>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTextCursor;
@@ -69,7 +70,9 @@ private:
     // `format` nullptr: a row cut short. Runs left over form a cell of their own.
     static void EndRow(Level& level, const RtfRowFormat* format, TextRuns& runs);
     void CloseNested();
-    void InsertTable(QTextCursor& cursor, std::vector<RowContent>& rows, TableParts parts);
+    // `cellLeft`: for a nested table, twips from the margin to the left edge of its cell.
+    void InsertTable(QTextCursor& cursor, std::vector<RowContent>& rows, TableParts parts,
+                     std::optional<int> cellLeft);
     void InsertPart(QTextCursor& cursor, std::vector<RowContent>& rows,
                     const std::vector<RtfTableRowShape>& shapes, const RtfTablePlacement& placement,
                     size_t begin, size_t end, const QTextTableFormat& format);

@@ -987,3 +987,21 @@ TEST(SampleCourse, ReviewQuestionsAreNotCentredLikeTheirTitle) {
         EXPECT_GT(questions, 3) << lab;
     }
 }
+// Word gives a nested table's cell edges from the margin: in the outer table's second cell
+// its first column starts at that cell's left edge, so the table fits the cell.
+TEST(RtfDocument, ANestedTableInALaterCellFitsItsCell) {
+    const auto doc = Load(Fixture("nested_table_second_cell.rtf"));
+    const std::vector<QTextTable*> outer = NestedTables(doc->rootFrame());
+    ASSERT_EQ(outer.size(), 1u);
+    const std::vector<QTextTable*> inner = NestedTables(outer[0]);
+    ASSERT_EQ(inner.size(), 1u);
+    const auto widths = inner[0]->format().columnWidthConstraints();
+    ASSERT_EQ(widths.size(), 2);
+    EXPECT_DOUBLE_EQ(widths[0].rawValue(), 2286 / 15.0);
+    EXPECT_DOUBLE_EQ(widths[1].rawValue(), (9468 - 7074) / 15.0);
+    EXPECT_EQ(inner[0]->format().leftMargin(), 0);
+    // Laid out in the viewer's width, the document is as wide as the outer table's columns
+    // and their borders, not pushed out by the inner table.
+    doc->setTextWidth(627);
+    EXPECT_LT(doc->size().width(), (4788 + 108 + 9576 - 4788) / 15.0 + 20);
+}

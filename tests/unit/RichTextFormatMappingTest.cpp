@@ -16,6 +16,10 @@ struct BlockCase {
     std::vector<qreal> tabs;
 };
 
+void PrintTo(const BlockCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 RtfParaFormat Para(int left, int first, int spacing = 0, bool multiple = false,
                    std::vector<RtfTabStop> tabs = {}) {
     RtfParaFormat f;

@@ -120,6 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                  u"9.\t given\n"_s},
         TextCase{"nested tables", Fixture("nested_tables.rtf"),
                  u"outer|in a[c]deep[c][r][c][r]written inside[c][r]after|#end\n"_s},
+        TextCase{"a shape's picture is not shown again from its object's result",
+                 Fixture("shape_object_result.rtf"), u"a[P]\nb\nc[P] in a box\nd\n"_s},
         TextCase{"a star inside a group keeps its text", Fixture("star_in_group.rtf"),
                  u"The quick brown fox\n"_s},
         TextCase{"list definitions outside the list table", Fixture("list_outside_table.rtf"),
