@@ -165,6 +165,8 @@ const RtfWordInfo kWords[] = {
     {"super", C::CharFormat, K::Flag, W::Super, 0},
     {"sub", C::CharFormat, K::Flag, W::Sub, 0},
     {"nosupersub", C::CharFormat, K::Flag, W::NoSuperSub, 0},
+    {"up", C::CharFormat, K::Value, W::Raise, 6},
+    {"dn", C::CharFormat, K::Value, W::Lower, 6},
     {"v", C::CharFormat, K::Toggle, W::Hidden, 0},
     // Paragraphs.
     {"pard", C::Paragraph, K::Flag, W::Pard, 0},

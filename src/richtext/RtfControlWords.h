@@ -86,6 +86,8 @@ enum class RtfWord {
     Super,
     Sub,
     NoSuperSub,
+    Raise, // \up: half-points above the baseline
+    Lower, // \dn: below it
     Hidden,
     // paragraphs
     Pard,

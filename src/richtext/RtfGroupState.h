@@ -23,12 +23,13 @@ struct RtfCharProps {
     int halfPoints = 24;
     bool bold = false, italic = false, underline = false, strike = false, hidden = false;
     RtfCharFormat::VerticalAlign vertical = RtfCharFormat::VerticalAlign::Normal;
+    int raise = 0; // half-points above the baseline (\up), negative below (\dn)
     int foreground = -1, background = -1; // colour table indexes, -1 none
     bool operator==(const RtfCharProps& o) const {
         return font == o.font && halfPoints == o.halfPoints && bold == o.bold &&
                italic == o.italic && underline == o.underline && strike == o.strike &&
-               hidden == o.hidden && vertical == o.vertical && foreground == o.foreground &&
-               background == o.background;
+               hidden == o.hidden && vertical == o.vertical && raise == o.raise &&
+               foreground == o.foreground && background == o.background;
     }
     bool operator!=(const RtfCharProps& o) const { return !(*this == o); }
 };

@@ -880,6 +880,7 @@ const RtfCharFormat& RtfReader::Resolve(const RtfCharProps& props) {
     f.underline = props.underline;
     f.strike = props.strike;
     f.vertical = props.vertical;
+    f.raise = props.raise;
     if (const auto rgb = colors_.At(props.foreground)) {
         f.hasForeground = true;
         f.foreground = *rgb;

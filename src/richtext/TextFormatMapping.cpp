@@ -133,6 +133,9 @@ const QTextCharFormat& TextFormatMapping::Char(const RtfCharFormat& format) {
         f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
         break;
     }
+    // Qt moves text off its baseline by a share of the font's height.
+    if (format.raise != 0 && format.vertical == RtfCharFormat::VerticalAlign::Normal)
+        f.setBaselineOffset(std::clamp(100.0 * format.raise / format.halfPoints, -200.0, 200.0));
     if (format.hasForeground)
         f.setForeground(QBrush(QColor::fromRgb(format.foreground)));
     if (format.hasBackground)

@@ -106,6 +106,12 @@ TEST(MappingChar, SizeStyleAndFamily) {
     EXPECT_EQ(g.fontWeight(), QFont::Bold);
     EXPECT_EQ(g.verticalAlignment(), QTextCharFormat::AlignSuperScript);
     EXPECT_EQ(g.foreground().color(), QColor(200, 0, 0));
+    // \up and \dn move the text off its baseline by a share of its height.
+    RtfCharFormat raised = plain;
+    raised.raise = 7;
+    EXPECT_DOUBLE_EQ(mapping.Char(raised).baselineOffset(), 100.0 * 7 / 21);
+    raised.raise = -21;
+    EXPECT_DOUBLE_EQ(mapping.Char(raised).baselineOffset(), -100);
     // A cached format is not handed out for another one.
     EXPECT_EQ(mapping.Char(plain).fontWeight(), QFont::Normal);
 }
