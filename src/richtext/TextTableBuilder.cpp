@@ -62,10 +62,24 @@ void TextTableBuilder::Paragraph(TextRuns& runs, const RtfParaFormat& format,
 void TextTableBuilder::Cell(TextRuns& runs, const RtfParaFormat& format,
                             const RtfCharFormat& mark) {
     Paragraph(runs, format, mark);
-    EndCell(levels_.back());
+    lastCellDepth_ = format.tableDepth;
+    // Cells of tables past the deepest level are paragraphs of its cell.
+    if (format.tableDepth <= kMaxNesting)
+        EndCell(levels_.back());
 }
 
 void TextTableBuilder::Row(TextRuns& runs, const RtfRowFormat& row, int depth) {
+    if (depth > 1 && lastCellDepth_ > kMaxNesting) {
+        // The row of a table past the deepest level: its cells were paragraphs.
+        if (!runs.empty()) {
+            Para para;
+            para.runs = std::move(runs);
+            runs.clear();
+            levels_.back().cell.paras.push_back(std::move(para));
+        }
+        --lastCellDepth_;
+        return;
+    }
     if (depth <= 1) {
         CellAt(1);
         EndRow(levels_.front(), &row, runs);

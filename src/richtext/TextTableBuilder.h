@@ -1,5 +1,6 @@
 #pragma once
 
+#include "richtext/DocumentLimits.h"
 #include "richtext/RtfSink.h"
 #include "richtext/TextRun.h"
 
@@ -25,7 +26,7 @@ class TextTableBuilder {
 public:
     static constexpr int kMaxColumns = 64;
     static constexpr size_t kMaxRowsPerTable = 50;
-    static constexpr int kMaxNesting = 16; // tables in tables; deeper ones join these
+    static constexpr int kMaxNesting = kDocumentMaxTableNesting;
 
     explicit TextTableBuilder(TextFormatMapping& formats);
     ~TextTableBuilder();
@@ -81,4 +82,5 @@ private:
 
     TextFormatMapping& formats_;
     std::vector<Level> levels_ = std::vector<Level>(1);
+    int lastCellDepth_ = 0; // the table level the last cell ended, past kMaxNesting too
 };

@@ -708,6 +708,30 @@ TEST(RtfDocument, TablesNestThreeDeep) {
     EXPECT_TRUE(Blocks(*doc).contains(u"end"_s));
 }
 
+// Qt's layout time doubles with each table around a cell: past the bound, deeper tables
+// join the deepest, their text kept.
+TEST(RtfDocument, TablesNestedPastTheBoundJoinTheDeepest) {
+    constexpr int kDepth = 20;
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    for (int level = 1; level <= kDepth; ++level)
+        rtf += "\\pard\\intbl\\itap" + QByteArray::number(level) + " level" +
+               QByteArray::number(level) + " ";
+    for (int level = kDepth; level > 1; --level)
+        rtf += "\\nestcell{\\*\\nesttableprops\\trowd\\cellx" + QByteArray::number(5000 - level) +
+               "\\nestrow}{\\nonesttables\\par}\\pard\\intbl\\itap" +
+               QByteArray::number(level - 1) + " ";
+    rtf += "\\cell\\trowd\\cellx5000\\row\\pard end\\par}";
+    const auto doc = Load(rtf);
+    int depth = 0;
+    for (std::vector<QTextTable*> level = Tables(*doc); !level.empty();
+         level = NestedTables(level.front()))
+        ++depth;
+    EXPECT_EQ(depth, kDocumentMaxTableNesting);
+    const QString text = doc->toPlainText();
+    for (int level = 1; level <= kDepth; ++level)
+        EXPECT_TRUE(text.contains(u"level%1 "_s.arg(level))) << level;
+}
+
 TEST(RtfDocument, VerticalMergesShadingAndAlignment) {
     const auto doc =
         Load("{\\rtf1{\\colortbl;\\red200\\green200\\blue200;}"
