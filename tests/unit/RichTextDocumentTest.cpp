@@ -261,6 +261,28 @@ TEST(RtfDocument, ParagraphsPastTheBlockBoundAreCutKeepingTheirLookAndText) {
     EXPECT_EQ(SelectedText(all), QString::fromLatin1(plain + bold + "\nafter"));
 }
 
+// A boxed paragraph past the bound moves into its box whole, every piece of it, and the text
+// after it starts a block of its own in the flow.
+TEST(RtfDocument, ABoxedParagraphPastTheBoundMovesIntoItsBoxWhole) {
+    QByteArray words;
+    while (words.size() < kDocumentMaxBlockChars + 500)
+        words += "boxed" + QByteArray::number(words.size() % 73) + " ";
+    const auto doc = Load("{\\rtf1 \\pard\\brdrt\\brdrs " + words + "\\par\\pard after\\par}");
+    const std::vector<QTextTable*> boxes = NestedTables(doc->rootFrame());
+    ASSERT_EQ(boxes.size(), 1u);
+    int inBox = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        EXPECT_LE(b.length() - 1, kDocumentMaxBlockChars);
+        const bool boxed = QTextCursor(b).currentFrame() != doc->rootFrame();
+        if (b.text().startsWith(u"boxed"_s) || IsCutContinuation(b)) {
+            EXPECT_TRUE(boxed) << b.text().left(20).toStdString();
+            ++inBox;
+        }
+    }
+    EXPECT_EQ(inBox, 2);
+    EXPECT_FALSE(QTextCursor(BlockWith(*doc, u"after"_s)).currentFrame() != doc->rootFrame());
+}
+
 // Plain text and RTF cut a long block by one rule: at a line end within reach first, which
 // stays a line break (the piece after it is no continuation), then between words.
 TEST(BlockCutRule, ALineEndWithinReachIsWhereTheBlockIsCut) {
