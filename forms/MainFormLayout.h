@@ -19,6 +19,8 @@ inline constexpr FontDesign MaximisedFont{
 
 inline constexpr MenuItemDesign HelpItem{.name = "HelpItem", .caption = u"&Об авторах"};
 inline constexpr MenuItemDesign ExitItem{.name = "ExitItem", .caption = u"&Выход"};
+// The course search, after the two designed commands so that they keep their places.
+inline constexpr MenuItemDesign SearchItem{.name = "SearchItem", .caption = u"&Поиск"};
 
 // Disabled until a lab with that document is selected.
 inline constexpr BitBtnDesign BitBtn1{

@@ -1,12 +1,15 @@
 // metafile_bench render KIND IN OUT W H   one picture to PNG, with its time and outcome
 // metafile_bench svg IN OUT W H           an SVG file rasterised by QtSvg (when built in)
 // metafile_bench hostile                  pictures built to cost: time and outcome of each
+// metafile_bench model                    the drawing cost model against Qt's raster engine
+#include "metafile/DrawingCost.h"
 #include "metafile/MetafileRenderer.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPainterPath>
 #include <QtEndian>
 #include <cstdio>
 #include <cstring>
@@ -131,6 +134,69 @@ std::vector<std::pair<const char*, QByteArray>> Hostile() {
     return out;
 }
 
+// Shapes of each kind the cost model prices, drawn as the player draws them: the model's
+// estimate beside the time Qt takes, in microseconds.
+void Model() {
+    std::printf("%-44s %12s %12s\n", "shape", "model us", "measured us");
+    const auto zigzag = [](int edges, int size, double reach) {
+        QPainterPath p(QPointF(0, size * reach));
+        for (int i = 1; i < edges; ++i)
+            p.lineTo(i * 15.0, i % 2 ? 0 : size * reach);
+        return p;
+    };
+    const auto report = [](const char* what, int size, double model, const auto& draw) {
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QElapsedTimer clock;
+        clock.start();
+        draw(painter);
+        painter.end();
+        std::printf("%-36s at %4d %12.0f %12.0f\n", what, size, model, clock.nsecsElapsed() / 1e3);
+    };
+    for (int size : {1000, 2000, 4000}) {
+        const QSize picture(size, size);
+        for (int edges : {8, 24, 48}) {
+            QPainterPath shape = zigzag(edges, size, 1);
+            shape.closeSubpath();
+            const DrawingCost::Reach reach = DrawingCost::Measure(shape, {}, picture);
+            char what[64];
+            std::snprintf(what, sizeof what, "fill, zigzag of %d edges", edges);
+            report(what, size, DrawingCost::FillCost(reach.crossings),
+                   [&](QPainter& p) { p.fillPath(shape, Qt::red); });
+            std::snprintf(what, sizeof what, "clip, zigzag of %d edges", edges);
+            report(what, size, DrawingCost::ClipCost(reach.crossings), [&](QPainter& p) {
+                p.setClipPath(shape);
+                p.fillRect(QRect(QPoint(0, 0), picture), Qt::red);
+            });
+            const QPainterPath line = zigzag(edges, size, 1);
+            const DrawingCost::Reach lineReach = DrawingCost::Measure(line, {}, picture);
+            for (double width : {1.0, 1.6, 8.0}) {
+                std::snprintf(what, sizeof what, "stroke %.1f px, zigzag of %d edges", width,
+                              edges);
+                const auto kind = width <= 1 ? DrawingCost::Pen::Thin : DrawingCost::Pen::Wide;
+                report(what, size, DrawingCost::StrokeCost(lineReach, kind),
+                       [&](QPainter& p) { p.strokePath(line, QPen(Qt::black, width)); });
+            }
+        }
+        for (int glyphs : {16, 64}) {
+            for (double pixels : {40.0, 400.0, 4000.0}) {
+                char what[64];
+                std::snprintf(what, sizeof what, "text, %d glyphs %.0f px stacked", glyphs, pixels);
+                report(what, size, DrawingCost::TextCost(glyphs, pixels, picture),
+                       [&](QPainter& p) {
+                           QFont font(QStringLiteral("Liberation Sans"));
+                           font.setPixelSize(int(pixels));
+                           p.setFont(font);
+                           for (int i = 0; i < glyphs; ++i)
+                               p.drawText(QPointF(0, size / 2), QStringLiteral("W"));
+                       });
+            }
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -169,6 +235,10 @@ int main(int argc, char** argv) {
         return image.save(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
     }
 #endif
+    if (argc == 2 && std::strcmp(argv[1], "model") == 0) {
+        Model();
+        return 0;
+    }
     if (argc == 2 && std::strcmp(argv[1], "hostile") == 0) {
         for (const auto& [name, bytes] : Hostile()) {
             QElapsedTimer clock;

@@ -197,7 +197,18 @@ void CourseCheck::FindCatalogueBytesFaults(const QByteArray& bytes) {
         if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= nul || bytes[i + 1] != '\n')))
             ++line;
     const QByteArrayView rest = QByteArrayView(bytes).sliced(nul);
-    const qsizetype dropped = rest.count('\n') + rest.count('\r') - rest.count("\r\n");
+    // The lines after the NUL's own, counted as the catalogue counts lines.
+    qsizetype dropped = 0;
+    qsizetype end = 0;
+    while (end < rest.size() && rest[end] != '\r' && rest[end] != '\n')
+        ++end;
+    if (end < rest.size()) {
+        end += rest.sliced(end).startsWith("\r\n") ? 2 : 1;
+        const QByteArrayView tail = rest.sliced(end);
+        dropped = tail.count('\n') + tail.count('\r') - tail.count("\r\n");
+        if (!tail.isEmpty() && !tail.endsWith('\n') && !tail.endsWith('\r'))
+            ++dropped;
+    }
     Add(FindingKind::NulByte, report_.cataloguePath, line,
         QStringLiteral("a NUL byte ends the catalogue here: the rest of this line and the %1 "
                        "after it (%2) are never read")
@@ -432,8 +443,8 @@ void CourseCheck::FindLineFaults() {
                            QStringLiteral("%1 is a symbolic link that leads nowhere (to %2): its "
                                           "button stays disabled")
                                .arg(Quoted(named), Quoted(to)),
-                           QStringLiteral("put the document itself in place of the link: cp "
-                                          "--remove-destination \"$(readlink -f %1)\" %1")
+                           QStringLiteral("replace the link with the document itself: rm %1, then "
+                                          "copy the document there")
                                .arg(ShellQuoted(Relative(link))));
                 any = true;
             }
@@ -561,7 +572,16 @@ void CourseCheck::FindFileFaults() {
                 QStringLiteral("make the picture smaller or simpler and insert it again"))
                 .column = remark.place.column;
         if (file.status == DocumentStatus::PlainText) {
-            if (file.encoding == TextEncoding::Utf16Le || file.encoding == TextEncoding::Utf16Be) {
+            if (file.utf16Rtf) {
+                Add(FindingKind::Utf16Text, file.path, 0,
+                    QStringLiteral("RTF saved as %1 text: the viewer reads only 8-bit RTF, so it "
+                                   "shows this file's control words as plain text")
+                        .arg(QLatin1String(EncodingName(file.encoding))),
+                    QStringLiteral("iconv -f UTF-16 -t CP1251 %1 > new, then rename it (RTF "
+                                   "keeps its own escapes for other letters)")
+                        .arg(ShellQuoted(file.path)));
+            } else if (file.encoding == TextEncoding::Utf16Le ||
+                       file.encoding == TextEncoding::Utf16Be) {
                 Finding& f =
                     Add(FindingKind::Utf16Text, file.path, 0,
                         QStringLiteral("plain text in %1, told by its byte-order mark: the viewer "

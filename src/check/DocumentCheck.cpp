@@ -19,6 +19,7 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
@@ -158,6 +159,8 @@ void ReadRtf(QByteArrayView bytes, DocumentFile& file) {
         file.pictures.push_back({{}, std::move(line)});
 }
 
+constexpr qint64 kMetafileReplayMs = 2000;
+
 int HexValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -216,8 +219,10 @@ struct MetafilePicture {
         }
     }
     // Why the metafile player does not show the picture whole, or empty when it does.
-    QString Played() const {
-        if (!metafile || data.isEmpty())
+    // `leftMs` is what remains of the time for playing the document's metafiles; the time
+    // this one took is taken from it.
+    QString Played(qint64& leftMs) const {
+        if (!metafile || data.isEmpty() || leftMs <= 0)
             return {};
         // At the size the viewer renders it: the one the document gives, else the picture's
         // own, kept within the player's bound on pixels.
@@ -227,21 +232,24 @@ struct MetafilePicture {
         else
             natural = MetafileRenderer::NaturalSize(data, kind);
         QSizeF raster = RtfPictureShownSize(fields, natural);
-        const MetafileLimits limits;
+        MetafileLimits limits;
+        limits.maxMilliseconds = int(std::min<qint64>(limits.maxMilliseconds, leftMs));
         const double area = raster.width() * raster.height();
         if (area > double(limits.maxPixels))
             raster *= std::sqrt(double(limits.maxPixels) / area);
         const QSize size(std::max(1, int(std::floor(raster.width()))),
                          std::max(1, int(std::floor(raster.height()))));
+        QElapsedTimer clock;
+        clock.start();
         const MetafileRenderer::Result result = MetafileRenderer(limits).Render(data, kind, size);
+        leftMs -= clock.elapsed();
         // A picture the player cannot play at all is told by the reader ("cannot be shown").
         if (result.outcome != MetafileRenderer::Outcome::Stopped)
             return {};
         return QStringLiteral("the metafile player stops this %1 picture at one of its limits "
-                              "(%2 records, %3 ms): only what it drew until then is shown")
-            .arg(QLatin1String(kind == PictureKind::Wmf ? "WMF" : "EMF"))
-            .arg(limits.maxRecords)
-            .arg(limits.maxMilliseconds);
+                              "(records, time, drawing cost): only what it drew until then is "
+                              "shown")
+            .arg(QLatin1String(kind == PictureKind::Wmf ? "WMF" : "EMF"));
     }
 };
 
@@ -255,6 +263,9 @@ std::vector<std::pair<qsizetype, QString>> MetafilesStopped(QByteArrayView bytes
     int pictDepth = -1; // of the \pict group being read
     int skipDepth = -1; // of a \nonshppict group
     MetafilePicture picture;
+    // The check's own time for playing one document's metafiles again. The viewer gives a
+    // document's metafiles less and shows the rest as frames, which the reader tells.
+    qint64 leftMs = kMetafileReplayMs;
     for (;;) {
         const RtfToken t = tokenizer.Next();
         switch (t.kind) {
@@ -266,7 +277,7 @@ std::vector<std::pair<qsizetype, QString>> MetafilesStopped(QByteArrayView bytes
         case RtfToken::Kind::GroupClose:
             if (depth == pictDepth) {
                 pictDepth = -1;
-                QString why = picture.Played();
+                QString why = picture.Played(leftMs);
                 if (!why.isEmpty())
                     stopped.emplace_back(picture.offset, std::move(why));
             }
@@ -385,7 +396,12 @@ qsizetype TextAfterRtfEnd(QByteArrayView bytes, qsizetype start) {
                 ++j;
             while (j < size && std::isdigit(static_cast<unsigned char>(data[j])))
                 ++j;
-            const qint64 param = bytes.sliced(digits, j - digits).toLongLong();
+            // Saturated as the reader's tokenizer saturates it.
+            bool fits = false;
+            qint64 param = bytes.sliced(digits, j - digits).toLongLong(&fits);
+            if (!fits && j > digits)
+                param = data[digits] == '-' ? 0 : INT32_MAX;
+            param = std::min<qint64>(param, INT32_MAX);
             if (j < size && data[j] == ' ')
                 ++j;
             if (word == "bin" && param > 0)
@@ -513,6 +529,15 @@ DocumentFile CheckDocumentFile(const FilePath& path, const QString& relativePath
     } catch (const Exception&) {
     }
     file.encoding = EncodingByMark(bytes);
+    if (file.encoding == TextEncoding::Utf16Le || file.encoding == TextEncoding::Utf16Be) {
+        // RTF saved as UTF-16 is not RTF to the viewer: "{\rtf" must be its first bytes.
+        QString start;
+        for (qsizetype i = 2; i + 1 < std::min<qsizetype>(bytes.size(), 12); i += 2)
+            start += QChar(file.encoding == TextEncoding::Utf16Le
+                               ? char16_t(uchar(bytes[i]) | uchar(bytes[i + 1]) << 8)
+                               : char16_t(uchar(bytes[i]) << 8 | uchar(bytes[i + 1])));
+        file.utf16Rtf = start.startsWith(QLatin1String("{\\rtf"));
+    }
     if (file.encoding == TextEncoding::Cp1251) {
         file.otherFormat = OtherFormatOf(bytes);
         file.looksLikeUtf16 = !file.otherFormat && LooksLikeUtf16(bytes);

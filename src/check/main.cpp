@@ -104,8 +104,13 @@ int main(int argc, char** argv) {
         if (!cwd.IsEmpty())
             folder = cwd.Appended(folder.Native());
     }
-    if (!folder.Native().endsWith('/'))
-        folder = folder.Appended("/");
+    // "labdesk-check ." names the folder as the current directory, not as "/path/./".
+    QByteArray native = folder.Native();
+    while (native.endsWith("/.") || native.endsWith("/./"))
+        native.chop(native.endsWith('/') ? 2 : 1);
+    if (!native.endsWith('/'))
+        native += '/';
+    folder = FilePath::FromNative(native);
 
     CourseCheck check(folder);
     CourseCheck::Outcome outcome;

@@ -5,6 +5,7 @@
 #include "course/ProgramFolder.h"
 #include "forms/MainFormLayout.h"
 #include "main_window/MainLayout.h"
+#include "search_window/SearchForm.h"
 #include "toolkit/Application.h"
 #include "toolkit/ConnectHandler.h"
 #include "toolkit/Design.h"
@@ -15,6 +16,7 @@
 #include "viewer/Unit1.h"
 
 #include <QCloseEvent>
+#include <QShortcut>
 #include <QTimer>
 
 TMainForm* MainForm = nullptr;
@@ -25,6 +27,7 @@ TMainForm::TMainForm() : TForm(L::MainForm) {
     MainMenu1 = new TMainMenu(this);
     HelpItem = Create(MainMenu1, L::HelpItem);
     ExitItem = Create(MainMenu1, L::ExitItem);
+    SearchItem = Create(MainMenu1, L::SearchItem);
     SetMenuBar(MainMenu1);
 
     BitBtn1 = Create(Client(), L::BitBtn1);
@@ -41,6 +44,10 @@ TMainForm::TMainForm() : TForm(L::MainForm) {
 
     ConnectHandler(ExitItem, &QAction::triggered, this, &TMainForm::ExitItemClick);
     ConnectHandler(HelpItem, &QAction::triggered, this, &TMainForm::HelpItemClick);
+    ConnectHandler(SearchItem, &QAction::triggered, this, &TMainForm::SearchItemClick);
+    auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    find->setContext(Qt::WindowShortcut);
+    ConnectHandler(find, &QShortcut::activated, this, &TMainForm::SearchItemClick);
     ConnectHandler(ListBox1, &TListBox::Click, this, &TMainForm::ListBox1Click);
     ConnectHandler(BitBtn1, &QPushButton::clicked, this, &TMainForm::BitBtn1Click);
     ConnectHandler(BitBtn2, &QPushButton::clicked, this, &TMainForm::BitBtn2Click);
@@ -121,6 +128,18 @@ void TMainForm::OpenDocument(DocumentKind kind) {
 
 void TMainForm::HelpItemClick() {
     AboutBox->ShowModal();
+}
+
+void TMainForm::SearchItemClick() {
+    if (!catalogue_)
+        return;
+    if (!searchForm_)
+        searchForm_ = std::make_unique<TSearchForm>(
+            *catalogue_, [this](int line, DocumentKind kind, const QString& needle, int match) {
+                const Lab lab = Lab::Find(*catalogue_, line);
+                Form1->ShowDocumentAtMatch(lab.Title(), lab.Path(kind), needle, match);
+            });
+    searchForm_->Execute();
 }
 
 void TMainForm::ExitItemClick() {

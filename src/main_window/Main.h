@@ -13,6 +13,7 @@ class TMenuItem;
 class TBitBtn;
 class TGroupBox;
 class TListBox;
+class TSearchForm;
 
 // The main window: the lab list, the three document buttons and the menu bar.
 // Closing it ends the program.
@@ -25,6 +26,7 @@ public:
     TMainMenu* MainMenu1;
     TMenuItem* HelpItem;
     TMenuItem* ExitItem;
+    TMenuItem* SearchItem;
     TBitBtn* BitBtn1;
     TBitBtn* BitBtn2;
     TBitBtn* BitBtn3;
@@ -38,6 +40,7 @@ public:
     void BitBtn2Click();
     void BitBtn3Click();
     void HelpItemClick();
+    void SearchItemClick();
     void FormResize();
 
     // Shows the window as the program was asked to start: normal, maximised or minimised.
@@ -55,6 +58,9 @@ private:
     const Lab* SelectedLab();
 
     std::unique_ptr<Catalogue> catalogue_;
+    // Made at its first use; it searches on a thread of its own, stopped before the
+    // catalogue it reads goes.
+    std::unique_ptr<TSearchForm> searchForm_;
     // Taken at each selection; the buttons and the documents they open both read it.
     std::optional<Lab> selected_;
     QSize normalSize_;

@@ -55,21 +55,47 @@ QPolygonF CutTo(QPolygonF polygon, const QRectF& band) {
 
 } // namespace
 
-double DrawingCost::FillCrossings(const QPainterPath& shape, const QTransform& transform,
-                                  QSize picture) {
-    const double bottom = picture.height();
-    double crossings = 0;
-    double previous = 0;
+DrawingCost::Reach DrawingCost::Measure(const QPainterPath& shape, const QTransform& transform,
+                                        QSize picture) {
+    const double w = picture.width(), h = picture.height();
+    Reach reach;
+    reach.elements = shape.elementCount();
+    QPointF previous;
     for (int i = 0; i < shape.elementCount(); ++i) {
         const QPainterPath::Element e = shape.elementAt(i);
-        double y = transform.map(QPointF(e.x, e.y)).y();
-        y = std::isfinite(y) ? std::clamp(y, 0.0, bottom) : 0.0;
-        // Edges short of a row still cost a little each.
-        if (!e.isMoveTo())
-            crossings += std::abs(y - previous) + 1;
-        previous = y;
+        QPointF p = transform.map(QPointF(e.x, e.y));
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+            p = QPointF();
+        p = QPointF(std::clamp(p.x(), -w, 2 * w), std::clamp(p.y(), -h, 2 * h));
+        if (!e.isMoveTo()) {
+            // Edges short of a row still cost a little each.
+            const double y0 = std::clamp(previous.y(), 0.0, h), y1 = std::clamp(p.y(), 0.0, h);
+            reach.crossings += std::abs(y1 - y0) + 1;
+            reach.length +=
+                std::max(std::abs(p.x() - previous.x()), std::abs(p.y() - previous.y()));
+        }
+        previous = p;
     }
-    return crossings;
+    return reach;
+}
+
+double DrawingCost::FillCost(double crossings) {
+    // Fitted over zigzags of 8 to 48 edges across pictures of 1000 to 4000 pixels.
+    return 0.5 * crossings + crossings * crossings / 18500;
+}
+
+double DrawingCost::StrokeCost(const Reach& reach, Pen pen) {
+    if (pen == Pen::Thin)
+        return 0.025 * reach.length + 0.1 * double(reach.elements);
+    // Joins and caps add to the outline: a pen of two pixels took the longest.
+    return 1.7 * FillCost(2 * reach.crossings + 4 * double(reach.elements));
+}
+
+double DrawingCost::TextCost(qsizetype glyphs, double pixels, QSize picture) {
+    if (pixels < 64)
+        return 3.0 * double(glyphs);
+    // Each glyph's outline is filled apart, over the rows of it the picture shows.
+    return double(glyphs) * FillCost(4 * std::min(pixels, double(picture.height())));
 }
 
 QPainterPath DrawingCost::NearPicture(const QPainterPath& shape, const QTransform& transform,

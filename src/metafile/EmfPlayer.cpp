@@ -63,14 +63,15 @@ std::vector<QPolygonF> PolyPoints(const ByteReader& r, bool small) {
 }
 
 // The bitmap a blit record points at; null when it has none or it cannot be read.
-QImage Bitmap(const ByteReader& r, qsizetype offInfo, qsizetype offBits,
-              const MetafileLimits& limits) {
+QImage Bitmap(const ByteReader& r, qsizetype offInfo, qsizetype offBits, RenderBudget& budget) {
     const uint32_t infoAt = r.U32(offInfo), infoSize = r.U32(offInfo + 4);
     const uint32_t bitsAt = r.U32(offBits), bitsSize = r.U32(offBits + 4);
     if (infoSize == 0 || !r.Has(infoAt, infoSize) || !r.Has(bitsAt, bitsSize))
         return {};
-    return DibDecoder(limits.maxBitmapPixels)
-        .Decode(r.Span(infoAt, infoSize), r.Span(bitsAt, bitsSize), DibDecoder::Layout::Separate);
+    QImage image = budget.Decoder().Decode(r.Span(infoAt, infoSize), r.Span(bitsAt, bitsSize),
+                                           DibDecoder::Layout::Separate);
+    budget.Took(image);
+    return image;
 }
 
 GdiBrush LogBrush(uint32_t style, uint32_t color, uint32_t hatch) {
@@ -189,7 +190,7 @@ bool EmfPlayer::Play(GdiContext& gdi, QSize size, RenderBudget& budget) const {
     gdi.ReserveObjects(handles_);
     gdi.SetDeviceToPicture(DeviceToPicture(size), pixelsPerMm_);
     const bool usePlus = ChooseEmfPlus() == EmfPlusUse::Play;
-    EmfPlusPlayer plus(gdi.Painter(), size, DeviceToPicture(size));
+    EmfPlusPlayer plus(gdi.Painter(), size, DeviceToPicture(size), budget);
 
     const ByteReader r(bytes_);
     qsizetype at = 0;
@@ -205,7 +206,7 @@ bool EmfPlayer::Play(GdiContext& gdi, QSize size, RenderBudget& budget) const {
         if (type == EmfRecord::Comment) {
             const ByteReader c(record);
             const QByteArrayView data = c.Span(12, std::min<qsizetype>(c.U32(8), c.Size() - 12));
-            if (usePlus && EmfPlusPlayer::IsEmfPlus(data) && !plus.Play(data, budget))
+            if (usePlus && EmfPlusPlayer::IsEmfPlus(data) && !plus.Play(data))
                 return false;
             continue;
         }
@@ -327,7 +328,7 @@ bool EmfPlayer::PlayObject(GdiContext& gdi, EmfRecord type, const ByteReader& r)
     case R::CreateDIBPatternBrushPt: {
         GdiBrush brush;
         brush.style = GdiBrush::Pattern;
-        brush.pattern = Bitmap(r, 16, 24, limits_);
+        brush.pattern = Bitmap(r, 16, 24, gdi.Budget());
         gdi.SetObject(r.U32(8), brush);
         break;
     }
@@ -508,14 +509,14 @@ bool EmfPlayer::PlayBitmap(GdiContext& gdi, EmfRecord type, const ByteReader& r)
             gdi.PatBlt(dest, rop);
             break;
         }
-        const QImage image = Bitmap(r, 84, 92, limits_);
+        const QImage image = Bitmap(r, 84, 92, gdi.Budget());
         const QSizeF source = type == R::StretchBlt ? QSizeF(r.I32(100), r.I32(104)) : dest.size();
         gdi.DrawBitmap(dest, image, QRectF(PointL(r, 44), source), rop);
         break;
     }
     case R::SetDIBitsToDevice:
     case R::StretchDIBits: {
-        const QImage image = Bitmap(r, 48, 56, limits_);
+        const QImage image = Bitmap(r, 48, 56, gdi.Budget());
         if (image.isNull())
             break;
         const QRectF source(r.I32(32), r.I32(36), r.I32(40), r.I32(44));
@@ -529,7 +530,7 @@ bool EmfPlayer::PlayBitmap(GdiContext& gdi, EmfRecord type, const ByteReader& r)
         break;
     }
     case R::AlphaBlend: { // drawn as a copy
-        const QImage image = Bitmap(r, 84, 92, limits_);
+        const QImage image = Bitmap(r, 84, 92, gdi.Budget());
         gdi.DrawBitmap(QRectF(PointL(r, 24), QSizeF(r.I32(32), r.I32(36))), image,
                        QRectF(PointL(r, 44), QSizeF(r.I32(100), r.I32(104))), 0x00CC0020);
         break;

@@ -128,8 +128,9 @@ QBrush ReadBrush(const ByteReader& r, qsizetype at) {
 
 } // namespace
 
-EmfPlusPlayer::EmfPlusPlayer(QPainter& painter, QSize picture, const QTransform& deviceToPicture)
-    : painter_(painter), picture_(picture), deviceToPicture_(deviceToPicture) {}
+EmfPlusPlayer::EmfPlusPlayer(QPainter& painter, QSize picture, const QTransform& deviceToPicture,
+                             RenderBudget& budget)
+    : painter_(painter), picture_(picture), deviceToPicture_(deviceToPicture), budget_(budget) {}
 
 bool EmfPlusPlayer::IsEmfPlus(QByteArrayView comment) {
     return ByteReader(comment).U32(0) == kEmfPlusSignature;
@@ -161,11 +162,11 @@ bool EmfPlusPlayer::UsesOnlyKnownRecords(QByteArrayView comment) {
     return true;
 }
 
-bool EmfPlusPlayer::Play(QByteArrayView comment, RenderBudget& budget) {
+bool EmfPlusPlayer::Play(QByteArrayView comment) {
     const ByteReader r(comment);
     qsizetype at = 4;
     while (r.Has(at, 12)) {
-        if (!budget.Step())
+        if (!budget_.Step())
             return false;
         const auto type = EmfPlusRecord(r.U16(at));
         const uint16_t flags = r.U16(at + 2);
@@ -205,7 +206,7 @@ QTransform EmfPlusPlayer::Transform() const {
 }
 
 void EmfPlusPlayer::ApplyClip() {
-    PictureClip::Apply(painter_, state_.clip, picture_);
+    PictureClip::Apply(painter_, state_.clip, picture_, budget_);
 }
 
 QBrush EmfPlusPlayer::BrushFor(uint16_t flags, uint32_t idOrColor) const {
@@ -226,7 +227,8 @@ void EmfPlusPlayer::Fill(const QPainterPath& path, const QBrush& brush) {
     if (brush.style() == Qt::NoBrush)
         return;
     const QTransform t = Transform();
-    if (!DrawingCost::Affordable(path, t, picture_))
+    const double cost = DrawingCost::FillCost(DrawingCost::FillCrossings(path, t, picture_));
+    if (cost > DrawingCost::kMaxShapeCost || !budget_.Charge(cost))
         return;
     painter_.setTransform(t);
     painter_.fillPath(DrawingCost::NearPicture(path, t, picture_), brush);
@@ -239,8 +241,9 @@ void EmfPlusPlayer::Stroke(const QPainterPath& path, const QPen& pen) {
     const double widest = 4.0 * (picture_.width() + picture_.height()) + 16;
     if (std::isfinite(scale) && scale > 0 && shown.widthF() * scale > widest)
         shown.setWidthF(widest / scale);
-    if (shown.widthF() * scale > 2 &&
-        2 * DrawingCost::FillCrossings(path, t, picture_) > DrawingCost::kMaxFillCrossings)
+    const auto kind = shown.widthF() * scale <= 1 ? DrawingCost::Pen::Thin : DrawingCost::Pen::Wide;
+    const double cost = DrawingCost::StrokeCost(DrawingCost::Measure(path, t, picture_), kind);
+    if (cost > DrawingCost::kMaxShapeCost || !budget_.Charge(cost))
         return;
     painter_.setTransform(t);
     painter_.strokePath(path, shown);
@@ -432,7 +435,7 @@ bool EmfPlusPlayer::PlayState(EmfPlusRecord type, uint16_t flags, const ByteRead
                                                    PictureClip::Mode::Diff};
         const unsigned mode = (flags >> 8) & 0x0F;
         if (mode < 5)
-            PictureClip::Combine(state_.clip, area, kModes[mode], picture_);
+            PictureClip::Combine(state_.clip, area, kModes[mode], picture_, budget_);
         ApplyClip();
         break;
     }

@@ -22,7 +22,8 @@ class RenderBudget;
 // from its EMF records instead (see UsesOnlyKnownRecords).
 class EmfPlusPlayer {
 public:
-    EmfPlusPlayer(QPainter& painter, QSize picture, const QTransform& deviceToPicture);
+    EmfPlusPlayer(QPainter& painter, QSize picture, const QTransform& deviceToPicture,
+                  RenderBudget& budget);
 
     // Reads an EMF comment's data: whether it is EMF+, and for the header whether the
     // picture is dual (its EMF records draw the same picture).
@@ -32,7 +33,7 @@ public:
     static bool UsesOnlyKnownRecords(QByteArrayView comment);
 
     // Plays one comment's records; false once the budget is spent.
-    bool Play(QByteArrayView comment, RenderBudget& budget);
+    bool Play(QByteArrayView comment);
     // After GetDC the EMF records that follow draw, until the next EMF+ record.
     bool GdiDraws() const { return gdiDraws_; }
 
@@ -63,6 +64,7 @@ private:
     QPainter& painter_;
     QSize picture_;
     QTransform deviceToPicture_;
+    RenderBudget& budget_;
     double dpiX_ = 96, dpiY_ = 96;
     int pageUnit_ = 2;
     double pageScale_ = 1;

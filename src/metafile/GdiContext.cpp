@@ -1,6 +1,7 @@
 #include "metafile/GdiContext.h"
 
 #include "metafile/DrawingCost.h"
+#include "metafile/RenderBudget.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -35,9 +36,9 @@ double RadialAngle(const QRectF& box, QPointF p) {
 } // namespace
 
 GdiContext::GdiContext(QPainter& painter, QSize picture, const MetafileLimits& limits,
-                       MetafileTextDecoder decoder, Mapping mapping)
+                       MetafileTextDecoder decoder, Mapping mapping, RenderBudget& budget)
     : painter_(painter), picture_(picture), limits_(limits), decoder_(std::move(decoder)),
-      mapping_(mapping) {
+      mapping_(mapping), budget_(budget) {
     if (mapping_ == Mapping::ReferenceDevice)
         state_.mapMode = 1;
     state_.font.height = -12;
@@ -364,12 +365,20 @@ QBrush GdiContext::BrushOf(const GdiBrush& b) const {
     }
 }
 
+bool GdiContext::Afford(double cost) {
+    return cost <= DrawingCost::kMaxShapeCost && budget_.Charge(cost);
+}
+
 void GdiContext::Fill(const QPainterPath& shape, const GdiBrush& brush) {
-    if (brush.style == GdiBrush::Null ||
-        !DrawingCost::Affordable(shape, painter_.transform(), picture_))
+    if (brush.style == GdiBrush::Null)
+        return;
+    const bool underlay = brush.style == GdiBrush::Hatched && state_.bkOpaque;
+    const double cost =
+        DrawingCost::FillCost(DrawingCost::FillCrossings(shape, painter_.transform(), picture_));
+    if (!Afford(underlay ? 2 * cost : cost))
         return;
     const QPainterPath near = DrawingCost::NearPicture(shape, painter_.transform(), picture_);
-    if (brush.style == GdiBrush::Hatched && state_.bkOpaque)
+    if (underlay)
         painter_.fillPath(near, state_.bkColor);
     painter_.fillPath(near, BrushOf(brush));
 }
@@ -393,10 +402,11 @@ void GdiContext::Stroke(const QPainterPath& shape) {
     const QPen pen = PenOf();
     if (pen.style() == Qt::NoPen)
         return;
-    // A wide line is filled as its outline, which has twice the edges.
-    const bool wide = !pen.isCosmetic() && pen.widthF() * PictureScale() > 2;
-    if (wide && 2 * DrawingCost::FillCrossings(shape, painter_.transform(), picture_) >
-                    DrawingCost::kMaxFillCrossings)
+    // Qt walks a line of at most a pixel as a hairline and fills a wider one as its outline.
+    const double width = pen.isCosmetic() ? pen.widthF() : pen.widthF() * PictureScale();
+    const auto kind = width <= 1 ? DrawingCost::Pen::Thin : DrawingCost::Pen::Wide;
+    if (!Afford(DrawingCost::StrokeCost(DrawingCost::Measure(shape, painter_.transform(), picture_),
+                                        kind)))
         return;
     painter_.strokePath(shape, pen);
 }
@@ -600,6 +610,10 @@ void GdiContext::Text(QPointF reference, const QString& text, const std::vector<
     font.setUnderline(f.underline);
     font.setStrikeOut(f.strikeOut);
     const QFontMetricsF metrics(font);
+    // Each glyph higher than Qt caches is filled as its outline, in the same rows as the
+    // others: a long text at a huge height costs as much as a polygon of thousands of edges.
+    if (!Afford(DrawingCost::TextCost(text.size(), height, picture_)))
+        return;
 
     // Advances along the baseline, in picture pixels: the record's own where it gives them,
     // so that a substitute font keeps the author's layout.
@@ -679,6 +693,12 @@ void GdiContext::DrawBitmap(const QRectF& destination, const QImage& image, QRec
         source = shown.rect();
         dest = dest.normalized();
     }
+    // Scaling a bitmap costs about a hundredth of a microsecond for each pixel it covers.
+    const QRectF covered =
+        Transform().mapRect(dest).intersected(QRectF(QPointF(0, 0), QSizeF(picture_)));
+    if (!Afford(0.01 * covered.width() * covered.height() +
+                0.002 * double(shown.width()) * shown.height()))
+        return;
     painter_.setTransform(Transform());
     painter_.save();
     switch (rop) {
@@ -747,7 +767,7 @@ void GdiContext::WidenPath() {
 }
 
 void GdiContext::Combine(const QPainterPath& area, ClipMode mode) {
-    PictureClip::Combine(state_.clip, area, mode, picture_);
+    PictureClip::Combine(state_.clip, area, mode, picture_, budget_);
     ApplyClip();
 }
 
@@ -792,5 +812,5 @@ void GdiContext::ResetClip() {
 }
 
 void GdiContext::ApplyClip() {
-    PictureClip::Apply(painter_, state_.clip, picture_);
+    PictureClip::Apply(painter_, state_.clip, picture_, budget_);
 }

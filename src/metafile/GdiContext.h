@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+class RenderBudget;
+
 // The device context that WMF and EMF records act on, drawing over a QPainter: the object
 // table, the selected pen, brush and font, the mapping from logical units to the picture,
 // the clip, the current position and the path bracket. Both players decode their records
@@ -28,7 +30,7 @@ public:
     using ClipMode = PictureClip::Mode;
 
     GdiContext(QPainter& painter, QSize picture, const MetafileLimits& limits,
-               MetafileTextDecoder decoder, Mapping mapping);
+               MetafileTextDecoder decoder, Mapping mapping, RenderBudget& budget);
 
     // Mapping.
     void SetDeviceToPicture(const QTransform& t, QSizeF pixelsPerMillimetre);
@@ -108,6 +110,7 @@ public:
     void ResetClip();
 
     QPainter& Painter() { return painter_; }
+    RenderBudget& Budget() { return budget_; }
     // Logical units to picture pixels.
     QTransform Transform() const;
 
@@ -143,12 +146,15 @@ private:
     void ApplyClip();
     void Combine(const QPainterPath& area, ClipMode mode);
     double PictureScale() const;
+    // Whether a drawing of `cost` is done: within one shape's bound, charged to the picture.
+    bool Afford(double cost);
 
     QPainter& painter_;
     QSize picture_;
     MetafileLimits limits_;
     MetafileTextDecoder decoder_;
     Mapping mapping_;
+    RenderBudget& budget_;
     QTransform deviceToPicture_;
     QSizeF pixelsPerMillimetre_{96 / 25.4, 96 / 25.4};
     State state_;

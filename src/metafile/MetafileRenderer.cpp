@@ -65,7 +65,6 @@ MetafileRenderer::Result MetafileRenderer::Render(QByteArrayView bytes, PictureK
         return result;
     image.fill(Qt::transparent);
     bool complete;
-    int records;
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -73,16 +72,19 @@ MetafileRenderer::Result MetafileRenderer::Render(QByteArrayView bytes, PictureK
         RenderBudget budget(limits_);
         if (kind == PictureKind::Wmf) {
             GdiContext gdi(painter, size, limits_, decoder_,
-                           GdiContext::Mapping::WindowFillsPicture);
+                           GdiContext::Mapping::WindowFillsPicture, budget);
             complete = wmf.Play(gdi, budget);
         } else {
-            GdiContext gdi(painter, size, limits_, decoder_, GdiContext::Mapping::ReferenceDevice);
+            GdiContext gdi(painter, size, limits_, decoder_, GdiContext::Mapping::ReferenceDevice,
+                           budget);
             complete = emf.Play(gdi, size, budget);
         }
-        records = budget.Records();
+        complete = complete && !budget.Spent();
+        result.records = budget.Records();
+        result.cost = budget.Cost();
+        result.bitmapPixels = budget.BitmapPixels();
     }
     result.image = std::move(image);
     result.outcome = complete ? Outcome::Complete : Outcome::Stopped;
-    result.records = records;
     return result;
 }

@@ -27,9 +27,15 @@ struct DeviceBitmapInfo {
 struct MetafileLimits {
     int maxRecords = 200000;
     int maxMilliseconds = 1000;
+    // The drawing's estimated cost (DrawingCost: microseconds of Qt's rasteriser, as
+    // measured); past it the picture stops, as at the clock, but the same on any machine.
+    double maxDrawingCost = 600000;
     qint64 maxBitmapPixels = 16 * 1024 * 1024; // each bitmap a picture holds
-    qint64 maxPixels = 16 * 1024 * 1024;       // the picture rendered
-    int maxObjects = 4096;                     // the object table of a metafile
+    // All the bitmaps and pattern brushes one picture decodes, 4 bytes a pixel: a few
+    // kilobytes of compressed bitmaps must not take gigabytes.
+    qint64 maxPicturePixelsDecoded = 32 * 1024 * 1024;
+    qint64 maxPixels = 16 * 1024 * 1024; // the picture rendered
+    int maxObjects = 4096;               // the object table of a metafile
 };
 
 // 8-bit text of a metafile in the code page of a font's charset (LOGFONT lfCharSet).
@@ -48,7 +54,11 @@ public:
     struct Result {
         QImage image;
         Outcome outcome = Outcome::Failed;
-        int records = 0; // records played, EMF+ ones included
+        // What the playing spent of the limits: records (EMF+ ones included), the drawing's
+        // estimated cost, the pixels of the bitmaps it decoded.
+        int records = 0;
+        double cost = 0;
+        qint64 bitmapPixels = 0;
     };
 
     explicit MetafileRenderer(MetafileLimits limits = {}, MetafileTextDecoder decoder = {});

@@ -1,18 +1,34 @@
 #include "metafile/PictureClip.h"
 
 #include "metafile/DrawingCost.h"
+#include "metafile/RenderBudget.h"
 
 namespace {
 
 constexpr int kMaxClipElements = 4096;
 
+QPainterPath Box(const QPainterPath& area) {
+    QPainterPath box;
+    box.addRect(area.boundingRect());
+    return box;
+}
+
 } // namespace
 
-void PictureClip::Combine(std::optional<QPainterPath>& clip, const QPainterPath& area, Mode mode,
-                          QSize picture) {
+void PictureClip::Combine(std::optional<QPainterPath>& clip, QPainterPath area, Mode mode,
+                          QSize picture, RenderBudget& budget) {
     QPainterPath whole;
     whole.addRect(QRectF(QPointF(0, 0), QSizeF(picture)));
-    const QPainterPath current = clip.value_or(whole);
+    QPainterPath current = clip.value_or(whole);
+    // The boolean operations cost about the square of the elements they are given: the
+    // bound holds before the operation, not only after it.
+    if (mode != Mode::Copy && current.elementCount() + area.elementCount() > kMaxClipElements) {
+        area = Box(area);
+        if (current.elementCount() + area.elementCount() > kMaxClipElements)
+            current = Box(current);
+    }
+    const double elements = double(current.elementCount() + area.elementCount());
+    budget.Charge(0.005 * elements * elements);
     switch (mode) {
     case Mode::And:
         clip = current.intersected(area);
@@ -30,17 +46,24 @@ void PictureClip::Combine(std::optional<QPainterPath>& clip, const QPainterPath&
         clip = area;
         break;
     }
-    if (clip->elementCount() > kMaxClipElements) {
-        QPainterPath box;
-        box.addRect(clip->boundingRect());
-        clip = box;
-    }
+    if (clip->elementCount() > kMaxClipElements)
+        clip = Box(*clip);
 }
 
-void PictureClip::Apply(QPainter& painter, const std::optional<QPainterPath>& clip, QSize picture) {
+void PictureClip::Apply(QPainter& painter, const std::optional<QPainterPath>& clip, QSize picture,
+                        RenderBudget& budget) {
     painter.resetTransform();
-    if (clip)
-        painter.setClipPath(DrawingCost::NearPicture(*clip, QTransform(), picture));
-    else
+    if (!clip) {
         painter.setClipping(false);
+        return;
+    }
+    const QPainterPath near = DrawingCost::NearPicture(*clip, QTransform(), picture);
+    const double cost =
+        DrawingCost::ClipCost(DrawingCost::FillCrossings(near, QTransform(), picture));
+    if (cost > DrawingCost::kMaxShapeCost) {
+        painter.setClipPath(Box(near));
+        return;
+    }
+    budget.Charge(cost);
+    painter.setClipPath(near);
 }

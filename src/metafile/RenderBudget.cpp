@@ -1,7 +1,8 @@
 #include "metafile/RenderBudget.h"
 
-RenderBudget::RenderBudget(const MetafileLimits& limits)
-    : maxRecords_(limits.maxRecords), maxMilliseconds_(limits.maxMilliseconds) {
+#include <algorithm>
+
+RenderBudget::RenderBudget(const MetafileLimits& limits) : limits_(limits) {
     clock_.start();
 }
 
@@ -9,9 +10,30 @@ bool RenderBudget::Step() {
     if (spent_)
         return false;
     ++records_;
-    // A single record can cost much (a large bitmap, a long path): the clock is read after
-    // each.
-    if (records_ > maxRecords_ || clock_.elapsed() > maxMilliseconds_)
+    // A single record's cost is bounded by the drawing cost model; the clock, read after
+    // each, catches what the model does not foresee.
+    if (records_ > limits_.maxRecords || clock_.elapsed() > limits_.maxMilliseconds)
         spent_ = true;
     return !spent_;
+}
+
+bool RenderBudget::Charge(double cost) {
+    if (spent_)
+        return false;
+    if (cost_ + cost > limits_.maxDrawingCost) {
+        spent_ = true;
+        return false;
+    }
+    cost_ += cost;
+    return true;
+}
+
+DibDecoder RenderBudget::Decoder() const {
+    const qint64 left = std::max<qint64>(0, limits_.maxPicturePixelsDecoded - bitmapPixels_);
+    return DibDecoder(spent_ ? 0 : std::min(limits_.maxBitmapPixels, left));
+}
+
+void RenderBudget::Took(const QImage& image) {
+    if (!image.isNull())
+        bitmapPixels_ += qint64(image.width()) * image.height();
 }

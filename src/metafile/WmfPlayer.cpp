@@ -174,7 +174,8 @@ bool WmfPlayer::PlayObject(GdiContext& gdi, WmfRecord function, const WmfParams&
     case R::DibCreatePatternBrush: {
         GdiBrush brush;
         brush.style = GdiBrush::Pattern;
-        brush.pattern = DibDecoder(limits_.maxBitmapPixels).DecodePacked(p.From(2));
+        brush.pattern = gdi.Budget().Decoder().DecodePacked(p.From(2));
+        gdi.Budget().Took(brush.pattern);
         gdi.CreateObject(brush);
         break;
     }
@@ -268,10 +269,15 @@ bool WmfPlayer::PlayDrawing(GdiContext& gdi, WmfRecord function, const WmfParams
 
 bool WmfPlayer::PlayBitmap(GdiContext& gdi, WmfRecord function, const WmfParams& p) const {
     using R = WmfRecord;
-    const DibDecoder dibs(limits_.maxBitmapPixels);
+    RenderBudget& budget = gdi.Budget();
+    const auto decode = [&](QByteArrayView dib) {
+        QImage image = budget.Decoder().DecodePacked(dib);
+        budget.Took(image);
+        return image;
+    };
     switch (function) {
     case R::StretchDib: {
-        const QImage image = dibs.DecodePacked(p.From(11));
+        const QImage image = decode(p.From(11));
         const QRectF source(p.S(6), p.S(5), p.S(4), p.S(3));
         // The source rectangle counts its rows from the bitmap's bottom.
         const QRectF flipped(source.x(), image.height() - source.y() - source.height(),
@@ -284,7 +290,7 @@ bool WmfPlayer::PlayBitmap(GdiContext& gdi, WmfRecord function, const WmfParams&
             gdi.PatBlt(QRectF(p.PointYX(9), QSizeF(p.S(8), p.S(7))), p.U32(0));
             break;
         }
-        const QImage image = dibs.DecodePacked(p.From(10));
+        const QImage image = decode(p.From(10));
         gdi.DrawBitmap(QRectF(p.PointYX(8), QSizeF(p.S(7), p.S(6))), image,
                        QRectF(p.S(5), p.S(4), p.S(3), p.S(2)), p.U32(0));
         break;
@@ -294,7 +300,7 @@ bool WmfPlayer::PlayBitmap(GdiContext& gdi, WmfRecord function, const WmfParams&
             gdi.PatBlt(QRectF(p.PointYX(7), QSizeF(p.S(6), p.S(5))), p.U32(0));
             break;
         }
-        const QImage image = dibs.DecodePacked(p.From(8));
+        const QImage image = decode(p.From(8));
         const QSizeF size(p.S(5), p.S(4));
         gdi.DrawBitmap(QRectF(p.PointYX(6), size), image, QRectF(QPointF(p.S(3), p.S(2)), size),
                        p.U32(0));

@@ -95,6 +95,15 @@ QVariant ScaledValue(const QVariant& loaded, Kind kind, double scale) {
     return loaded;
 }
 
+} // namespace
+
+QVariant LoadedProperty(const QTextFormat& format, int property) {
+    const QVariant loaded = format.property(Loaded(property));
+    return loaded.isValid() ? loaded : format.property(property);
+}
+
+namespace {
+
 template <typename Format> Format Scaled(Format format, double scale) {
     for (const Scalable& s : kScalables) {
         QVariant loaded = format.property(Loaded(s.property));

@@ -15,6 +15,7 @@ void DocumentSearch::Start(const QTextDocument* document, const QString& needle)
     Stop();
     document_ = document;
     needle_ = needle;
+    match_ = TextMatch(needle);
     if (!document || needle.isEmpty()) {
         emit Progressed();
         return;
@@ -26,6 +27,8 @@ void DocumentSearch::Start(const QTextDocument* document, const QString& needle)
 
 void DocumentSearch::Stop() {
     timer_.stop();
+    document_ = nullptr;
+    needle_.clear();
     matches_.clear();
     next_ = 0;
     finished_ = true;
@@ -57,8 +60,8 @@ void DocumentSearch::RunSlice(int milliseconds) {
     // Blocks are visited in position order, those inside tables included.
     while (block.isValid()) {
         const QString text = block.text();
-        for (qsizetype at = text.indexOf(needle_, 0, Qt::CaseInsensitive); at >= 0;
-             at = text.indexOf(needle_, at + needle_.size(), Qt::CaseInsensitive))
+        for (qsizetype at = match_.IndexIn(text); at >= 0;
+             at = match_.IndexIn(text, at + match_.Length()))
             matches_.push_back(block.position() + int(at));
         block = block.next();
         if (clock.elapsed() >= milliseconds)

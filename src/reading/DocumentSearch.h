@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reading/TextMatch.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -7,10 +9,10 @@
 #include <QTimer>
 #include <vector>
 
-// Finds every occurrence of a text in a document, without regard to letter case (Unicode
-// case folding, Cyrillic included), in slices of a few milliseconds run from the event loop,
-// so that even a document of many megabytes never holds the window up. Matches lie within
-// one paragraph and do not overlap; they are found in document order.
+// Finds every occurrence of a text in a document by the program's matching rule (TextMatch), in
+// slices of a few milliseconds run from the event loop, so that even a document of many megabytes
+// never holds the window up. Matches lie within one paragraph and do not overlap; they are found in
+// document order.
 class DocumentSearch : public QObject {
     Q_OBJECT
 public:
@@ -19,6 +21,7 @@ public:
     // Drops the previous search and starts one for needle (an empty needle finds nothing
     // and is finished at once). The document must stay alive until Stop() or the next Start().
     void Start(const QTextDocument* document, const QString& needle);
+    // Drops the search, its document, needle and matches: it is finished and found nothing.
     void Stop();
     // Runs the rest of the search at once (tests and benchmarks).
     void RunToEnd();
@@ -44,6 +47,7 @@ private:
 
     QPointer<const QTextDocument> document_;
     QString needle_;
+    TextMatch match_;
     std::vector<int> matches_;
     int next_ = 0; // the position of the next paragraph to search
     bool finished_ = true;

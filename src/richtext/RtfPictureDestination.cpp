@@ -207,9 +207,13 @@ RtfPicture RtfPictureDestination::RenderMetafile() {
     // what is left of the document's time.
     MetafileLimits limits;
     const qint64 left = kDocumentRenderMilliseconds - renderSpentMs_;
-    if (left <= 0)
+    const double costLeft = kDocumentRenderCost - renderSpentCost_;
+    if (left <= 0 || costLeft <= 0)
         return FrameOf(picture_);
     limits.maxMilliseconds = int(std::min<qint64>(limits.maxMilliseconds, left));
+    limits.maxDrawingCost = std::min(limits.maxDrawingCost, costLeft);
+    limits.maxPicturePixelsDecoded =
+        std::min(limits.maxPicturePixelsDecoded, kDocumentDecodedPixels - renderSpentDecoded_);
     QSizeF raster = picture_.shown;
     const double area = raster.width() * raster.height();
     if (area > double(limits.maxPixels))
@@ -221,6 +225,8 @@ RtfPicture RtfPictureDestination::RenderMetafile() {
     clock.start();
     MetafileRenderer::Result result = renderer.Render(picture_.data, kind, size, bitmap);
     renderSpentMs_ += clock.elapsed();
+    renderSpentCost_ += result.cost;
+    renderSpentDecoded_ += result.bitmapPixels;
     if (result.image.isNull())
         return FrameOf(picture_);
     RtfPicture rendered = FrameOf(picture_);

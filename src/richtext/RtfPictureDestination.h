@@ -28,11 +28,17 @@ private:
     // Windows metafiles and bitmaps, rendered at the size they are shown at.
     RtfPicture RenderMetafile();
 
-    // The time all of one document's metafiles may take to render; past it they are frames.
-    static constexpr qint64 kDocumentRenderMilliseconds = 3000;
+    // What all of one document's metafiles may spend, by the clock, by the player's cost
+    // estimate and in decoded bitmap pixels; past it they are frames. The document as a whole
+    // must show within 2 s, its text included.
+    static constexpr qint64 kDocumentRenderMilliseconds = 1200;
+    static constexpr double kDocumentRenderCost = 1200000;
+    static constexpr qint64 kDocumentDecodedPixels = 64 * 1024 * 1024;
 
     Blip blip_ = Blip::None;
     qint64 renderSpentMs_ = 0;
+    double renderSpentCost_ = 0;
+    qint64 renderSpentDecoded_ = 0;
     RtfPicture picture_;
     int nibble_ = -1; // the first digit of a byte whose second is still to come
 };

@@ -107,8 +107,7 @@ QColor AccessibleGuard::backgroundColor() const {
 void* AccessibleGuard::interface_cast(QAccessible::InterfaceType type) {
     switch (type) {
     case QAccessible::ActionInterface:
-        return inner_->actionInterface() ? static_cast<QAccessibleActionInterface*>(this)
-                                         : nullptr;
+        return inner_->actionInterface() ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
     case QAccessible::ValueInterface:
         return inner_->valueInterface() ? static_cast<QAccessibleValueInterface*>(this) : nullptr;
     case QAccessible::EditableTextInterface:

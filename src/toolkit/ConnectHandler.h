@@ -15,6 +15,7 @@ QMetaObject::Connection ConnectHandler(Sender* sender, void (SignalOwner::*signa
                                        Receiver* receiver, Handler handler) {
     static_assert(std::is_base_of_v<SignalOwner, Sender>);
     return QObject::connect(sender, signal, receiver, [sender, receiver, handler](Args... args) {
+        static_cast<void>(sender); // only the handlers that take their sender use it
         Dispatch([&] {
             if constexpr (std::is_invocable_v<Handler, Receiver*, Args...>)
                 std::invoke(handler, receiver, args...);

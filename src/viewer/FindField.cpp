@@ -8,8 +8,10 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <algorithm>
+#include <utility>
 
 namespace {
 // Past this many matches in view the rest stay unmarked: each one costs every paint.
@@ -34,6 +36,8 @@ FindField::FindField(QWidget* parent, TRichEdit* text)
     hide();
 
     QWidget* window = parent->window();
+    window_ = window;
+    window_->installEventFilter(this);
     auto key = [&](QKeySequence sequence, void (FindField::*action)()) {
         auto* shortcut = new QShortcut(sequence, window);
         shortcut->setContext(Qt::WindowShortcut);
@@ -49,7 +53,10 @@ FindField::FindField(QWidget* parent, TRichEdit* text)
     escape_->setEnabled(false);
     connect(escape_, &QShortcut::activated, this, &FindField::Close);
 
-    connect(edit_, &QLineEdit::textChanged, this, &FindField::Restart);
+    connect(edit_, &QLineEdit::textChanged, this, [this] {
+        wanted_ = -1;
+        Restart();
+    });
     connect(&search_, &DocumentSearch::Progressed, this, &FindField::Progressed);
     connect(text_, &TRichEdit::DocumentReplaced, this, &FindField::DocumentReplaced);
     connect(text_, &TRichEdit::ZoomChanged, this, &FindField::Highlight);
@@ -77,9 +84,25 @@ void FindField::Open() {
         Highlight();
 }
 
+void FindField::OpenAt(const QString& needle, int match) {
+    {
+        const QSignalBlocker quiet(edit_);
+        edit_->setText(needle);
+    }
+    if (!IsOpen()) {
+        show();
+        raise();
+        escape_->setEnabled(true);
+    }
+    current_ = -1;
+    wanted_ = match;
+    Restart();
+}
+
 void FindField::Close() {
     if (!IsOpen())
         return;
+    StopRunning();
     hide();
     escape_->setEnabled(false);
     text_->setExtraSelections({});
@@ -108,6 +131,17 @@ QString FindField::Status() const {
     return status_->text();
 }
 
+void FindField::StopRunning() {
+    // A match found later would move the selection, and lay the text out up to it, in a
+    // text no one is reading any more.
+    if (search_.IsFinished())
+        return;
+    search_.Stop();
+    current_ = -1;
+    pending_ = Pending::None;
+    ShowStatus();
+}
+
 void FindField::Restart() {
     const std::vector<int>& matches = search_.Matches();
     if (current_ >= 0 && search_.Document() == text_->document())
@@ -124,7 +158,15 @@ void FindField::Restart() {
 void FindField::Progressed() {
     const std::vector<int>& matches = search_.Matches();
     const int count = int(matches.size());
-    if (current_ < 0) {
+    if (current_ < 0 && wanted_ >= 0) {
+        if (wanted_ < count) {
+            SetCurrent(std::exchange(wanted_, -1));
+        } else if (search_.IsFinished()) {
+            wanted_ = -1;
+            if (count > 0)
+                SetCurrent(count - 1);
+        }
+    } else if (current_ < 0) {
         const int first = search_.FirstAtOrAfter(anchor_);
         if (first >= 0)
             SetCurrent(first);
@@ -228,6 +270,7 @@ void FindField::Highlight() {
 
 void FindField::DocumentReplaced() {
     search_.Stop();
+    wanted_ = -1;
     current_ = -1;
     pending_ = Pending::None;
     hide();
@@ -237,6 +280,13 @@ void FindField::DocumentReplaced() {
 }
 
 bool FindField::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_) {
+        if (event->type() == QEvent::Hide) {
+            StopRunning();
+            Close();
+        }
+        return false;
+    }
     if (watched == viewport_) {
         if (event->type() == QEvent::Resize)
             Highlight();

@@ -23,6 +23,9 @@ public:
     FindField(QWidget* parent, TRichEdit* text);
 
     void Open();
+    // Opens the field holding needle, with the match-th match (from 0) of the document
+    // current once it is found (the last one when there are fewer).
+    void OpenAt(const QString& needle, int match);
     void Close();
     void FindNext();
     void FindPrevious();
@@ -43,6 +46,8 @@ private:
     enum class Pending { None, Next, Last };
 
     void Restart();
+    // Ends a search still running, with what it found so far.
+    void StopRunning();
     void Progressed();
     void Move(int direction);
     void SetCurrent(int index);
@@ -54,6 +59,7 @@ private:
     // Kept: the filter sees the viewport's events while the text area is being destroyed,
     // when asking the area for it is no longer allowed.
     QWidget* viewport_ = nullptr;
+    QWidget* window_ = nullptr;
     QLineEdit* edit_;
     QLabel* status_;
     QShortcut* escape_;
@@ -63,6 +69,8 @@ private:
     int anchor_ = 0;
     // A move asked for past the matches found so far, made when they are found.
     Pending pending_ = Pending::None;
+    // The match OpenAt asked for, until it is found; -1 when none is waited for.
+    int wanted_ = -1;
 };
 
 // Makes the find field of text on the parent, as designed.

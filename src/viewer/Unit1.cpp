@@ -40,6 +40,18 @@ TForm1::TForm1() : TForm(L::Form1) {
 }
 
 void TForm1::ShowDocument(const QString& title, const FilePath& path) {
+    Load(title, path);
+    ShowModal();
+}
+
+void TForm1::ShowDocumentAtMatch(const QString& title, const FilePath& path, const QString& needle,
+                                 int match) {
+    Load(title, path);
+    FindField1->OpenAt(needle, match);
+    ShowModal();
+}
+
+void TForm1::Load(const QString& title, const FilePath& path) {
     Label1->SetCaption(QLatin1Char(' ') + title);
     // The window has no title bar of its own: the task switcher, the window manager's
     // list and a screen reader name it, and its document, by the lab, as the strip shows
@@ -48,7 +60,6 @@ void TForm1::ShowDocument(const QString& title, const FilePath& path) {
     setWindowTitle(QString(shown).replace(QLatin1String("[*]"), QLatin1String("[*][*]")));
     RichEdit1->setAccessibleName(shown);
     RichEdit1->LoadFromFile(path);
-    ShowModal();
 }
 
 void TForm1::Label1MouseUp(QObject*, TMouseButton, TShiftState, int, int) {

@@ -22,6 +22,10 @@ public:
     // Shows a lab's document modally under its title; the window stays hidden when the
     // file cannot be read (the failure escapes to the caller's dispatcher).
     void ShowDocument(const QString& title, const FilePath& path);
+    // The same, with the find field open on needle and the match-th match (from 0) of the
+    // document selected and in view: where a course search found it.
+    void ShowDocumentAtMatch(const QString& title, const FilePath& path, const QString& needle,
+                             int match);
 
     TPanel* Panel1;
     TLabel* Label1;
@@ -33,6 +37,10 @@ public:
     void Label1MouseMove(QObject* Sender, TShiftState Shift, int X, int Y);
     void Label1MouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void SpeedButton1Click(QObject* Sender);
+
+private:
+    // The lab's title in the strip and the window's name, the file in the text area.
+    void Load(const QString& title, const FilePath& path);
 };
 
 extern TForm1* Form1;

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(ByExecutableName, Identity, ::testing::Values("labdesk"
 // ----------------------------------------------------------------- keyboard, Latin layout
 
 namespace {
-enum class Runs { About, Exit };
+enum class Runs { About, Exit, Search };
 struct MenuKeys {
     const char* name;
     std::vector<std::string> keys; // typed in turn into the main window
@@ -66,7 +66,7 @@ void PrintTo(const MenuKeys& c, std::ostream* os) {
 
 class LatinLayoutMenu : public MainWindow, public ::testing::WithParamInterface<MenuKeys> {};
 
-// The server's keymap is the US one: j, d and F10 are on their usual keys.
+// The server's keymap is the US one: j, d, g and F10 are on their usual keys.
 TEST_P(LatinLayoutMenu, KeysReachTheCommands) {
     const MenuKeys& c = GetParam();
     const std::string main = startAndWait();
@@ -80,10 +80,10 @@ TEST_P(LatinLayoutMenu, KeysReachTheCommands) {
         EXPECT_EQ(*code, 0);
         return;
     }
-    const std::string about = WaitWindow(kAboutTitle);
-    ASSERT_FALSE(about.empty()) << "the About box did not open";
-    ASSERT_TRUE(KeyTo(about, "alt+F4"));
-    ASSERT_TRUE(WaitGone(about));
+    const std::string window = WaitWindow(c.runs == Runs::Search ? "Поиск" : kAboutTitle);
+    ASSERT_FALSE(window.empty()) << "the command's window did not open";
+    ASSERT_TRUE(KeyTo(window, "alt+F4"));
+    ASSERT_TRUE(WaitGone(window));
     CloseAndExpectExit(main);
 }
 
@@ -94,7 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuKeys{"F10Enter", {"F10", "Return"}, Runs::About},
                       MenuKeys{"F10RightEnter", {"F10", "Right", "Return"}, Runs::Exit},
                       MenuKeys{"AltAloneEnter", {"alt", "Return"}, Runs::About},
-                      MenuKeys{"AltAloneThenD", {"alt", "d"}, Runs::Exit}),
+                      MenuKeys{"AltAloneThenD", {"alt", "d"}, Runs::Exit},
+                      // "Поиск": П is at G on the Russian layout.
+                      MenuKeys{"AltG", {"alt+g"}, Runs::Search},
+                      MenuKeys{
+                          "F10RightRightEnter", {"F10", "Right", "Right", "Return"}, Runs::Search}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ----------------------------------------------------------------- menu bar highlight
@@ -319,12 +323,11 @@ TEST_F(ScreenReader, TheMainWindowUnderTheViewerNeitherActsNorReportsItselfEnabl
                !enabled(t);
     });
     keepTree("viewer-open");
-    const std::pair<std::string, std::string> blocked[] = {
-        {"frame", kMainTitle},
-        {"push button", questions},
-        {"list", "Список лабораторных работ"},
-        {"menu item", "Об авторах"},
-        {"menu item", "Выход"}};
+    const std::pair<std::string, std::string> blocked[] = {{"frame", kMainTitle},
+                                                           {"push button", questions},
+                                                           {"list", "Список лабораторных работ"},
+                                                           {"menu item", "Об авторах"},
+                                                           {"menu item", "Выход"}};
     for (const auto& [role, name] : blocked) {
         SCOPED_TRACE(role + " " + name);
         const Node* n = find(tree, role, name);
@@ -398,6 +401,42 @@ TEST_F(ScreenReader, NamesEveryWindowAndEveryControl) {
     CloseAndExpectExit(main);
 }
 
+// The document as a screen reader gets it: a table's cells as text apart, each row a
+// line, a power of ten as one, and the look of each stretch as its text attributes.
+TEST_F(ScreenReader, ReadsTablesSuperscriptsAndTheLookOfTheText) {
+    Course().Write("all.thr", "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 "
+                              "{\\b\\fs32 \xd2\xe8\xef\xfb}\\par"
+                              "\\trowd\\cellx2000\\cellx4000\\pard\\intbl \xd2\xe8\xef\\cell "
+                              "\xd0\xe0\xe7\xec\xe5\xf0, \xe1\xe0\xe9\xf2\\cell\\row "
+                              "\\trowd\\cellx2000\\cellx4000\\pard\\intbl long\\cell 4\\cell\\row "
+                              "\\pard 9,2\\'b710{\\super 18}\\par}");
+    const std::string main = startAndWait(env());
+    ASSERT_FALSE(main.empty());
+    clickEntry(main, 1);
+    clickButton(main, 0);
+    const std::string viewer = WaitWindow(kViewerTitle);
+    ASSERT_FALSE(viewer.empty());
+    const std::vector<Node> tree =
+        treeWhen([&](const auto& t) { return find(t, "document frame", kViewerTitle); });
+    keepTree("viewer");
+    EXPECT_EQ(find(tree, "document frame", kViewerTitle)->text,
+              "Типы\\nТип\\tРазмер, байт\\nlong\\t4\\n9,2·10^18\\n");
+    const auto attributes = [&](const std::string& at) {
+        return readTree({"--attributes", "document frame", kViewerTitle, at}).out;
+    };
+    const std::string heading = attributes("Типы");
+    EXPECT_NE(heading.find("weight=bold"), std::string::npos) << heading;
+    EXPECT_NE(heading.find("size=16"), std::string::npos) << heading;
+    const std::string power = attributes("18");
+    EXPECT_NE(power.find("super"), std::string::npos) << power;
+    const std::string cell = attributes("long");
+    EXPECT_NE(cell.find("family-name=Arial"), std::string::npos) << cell;
+    EXPECT_EQ(cell.find("weight=bold"), std::string::npos) << cell;
+    ASSERT_TRUE(KeyTo(viewer, "alt+F4"));
+    ASSERT_TRUE(WaitGone(viewer));
+    CloseAndExpectExit(main);
+}
+
 TEST_F(ScreenReader, ReadsTheFailureBoxsText) {
     RunCommand({"rm", Course().Path() + "/Descript.map"});
     Start(env());
@@ -413,6 +452,53 @@ TEST_F(ScreenReader, ReadsTheFailureBoxsText) {
     DismissBox(box);
     const std::string main = WaitMainWindow();
     ASSERT_FALSE(main.empty());
+    CloseAndExpectExit(main);
+}
+
+// The course search: Ctrl+F in the main window, a word typed, the second match opened in
+// the viewer with its find field counting from it, then back to the same results.
+TEST_F(ScreenReader, SearchesTheCourseOpensAMatchAndComesBackToTheResults) {
+    Course().Write("all.tsk", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 First needle here\\par"
+                              "\\trowd\\cellx2000\\cellx4000 cell\\cell a NEEDLE in a table\\cell"
+                              "\\row\\pard last Needle\\par}");
+    const std::string main = startAndWait(env());
+    ASSERT_FALSE(main.empty());
+    ASSERT_TRUE(KeyTo(main, "ctrl+f"));
+    const std::string search = WaitWindow("Поиск");
+    ASSERT_FALSE(search.empty()) << "Ctrl+F opened no search window";
+    WaitPainted(search, "search-window");
+    for (const char* letter : {"n", "e", "e", "d", "l", "e"})
+        ASSERT_TRUE(KeyTo(search, letter));
+    const std::string tasks = "Индивидуальные задания: 3";
+    // The list is named after the needle its results are for: those of "needle" itself.
+    std::vector<Node> tree = treeWhen([&](const auto& t) {
+        return find(t, "list", "Результаты поиска «needle»") && find(t, "list item", tasks);
+    });
+    ASSERT_TRUE(find(tree, "list item", "All three"));
+    EXPECT_TRUE(find(tree, "list item", "a NEEDLE in a table"));
+    Shot("results");
+
+    // The document's row is selected; two steps down is its second match, in the table.
+    ASSERT_TRUE(KeyTo(search, "Down"));
+    ASSERT_TRUE(KeyTo(search, "Down"));
+    ASSERT_TRUE(KeyTo(search, "Return"));
+    const std::string viewer = WaitWindow(kViewerTitle);
+    ASSERT_FALSE(viewer.empty()) << "the result opened no viewer";
+    tree = treeWhen([&](const auto& t) { return find(t, "label", "2 из 3"); });
+    EXPECT_TRUE(find(tree, "label", "2 из 3")) << "the find field does not count from the match";
+    Shot("viewer-at-match");
+    ASSERT_TRUE(KeyTo(viewer, "F3"));
+    tree = treeWhen([&](const auto& t) { return find(t, "label", "3 из 3"); });
+    ASSERT_TRUE(KeyTo(viewer, "alt+F4"));
+    ASSERT_TRUE(WaitGone(viewer));
+
+    // Back in the search window, its results still there; Escape closes it.
+    tree = treeWhen([&](const auto& t) {
+        return find(t, "list item", tasks) && find(t, "list item", "a NEEDLE in a table");
+    });
+    Shot("back-in-search");
+    ASSERT_TRUE(KeyTo(search, "Escape"));
+    ASSERT_TRUE(WaitGone(search)) << "Escape did not close the search window";
     CloseAndExpectExit(main);
 }
 

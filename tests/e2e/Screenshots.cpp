@@ -110,8 +110,7 @@ int main(int argc, char** argv) {
         step("viewer", [&] {
             x.Click(g.x + 2 + 78, g.y + bar + 139 + 12);
             // The viewer is named by the lab it shows.
-            const std::string viewer =
-                waitWindow(x, "Лабораторная работа №1. Линейные программы");
+            const std::string viewer = waitWindow(x, "Лабораторная работа №1. Линейные программы");
             save(x, viewer, out, "viewer.png");
             keyTo(x, viewer, "alt+F4");
             WaitFor([&] { return !x.IsViewable(viewer); });

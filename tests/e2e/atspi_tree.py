@@ -1,15 +1,18 @@
 #!/usr/bin/python3
 """Prints the accessibility tree of one application as a screen reader sees it.
 
-Usage: atspi_tree.py APPLICATION-NAME [--press ROLE NAME]
+Usage: atspi_tree.py APPLICATION-NAME [--press ROLE NAME | --attributes ROLE NAME TEXT]
 
 One line per object, tab-separated: depth, role, name, "showing" or "-", the text it
-holds when it has a text interface (new lines as \\n), and its states (comma-separated,
+holds when it has a text interface (new lines as \\n, tabs as \\t), and its states (comma-separated,
 e.g. "enabled,focusable,sensitive"). Exit code 2 when the application is not on the bus.
 
 With --press, the first showing object of that role and name is first printed as above,
 then its first action is run, as a screen reader's "activate" does; exit code 3 when no
 such object is showing, 4 when it offers no action.
+
+With --attributes, the text attributes of the run at the first TEXT in that object's text
+are printed, one "name=value" a line (exit code 3 as above, 5 when TEXT is not there).
 """
 import sys
 
@@ -21,7 +24,7 @@ def text_of(obj):
         t = obj.queryText()
     except NotImplementedError:
         return ""
-    return t.getText(0, -1).replace("\n", "\\n")
+    return t.getText(0, -1).replace("\n", "\\n").replace("\t", "\\t")
 
 
 def states_of(obj):
@@ -48,7 +51,7 @@ def walk(obj, depth, out, visit=None):
     return False
 
 
-def press(app, role, name):
+def find(app, role, name):
     found = []
 
     def visit(obj):
@@ -59,9 +62,13 @@ def press(app, role, name):
         return False
 
     walk(app, 0, [], visit)
-    if not found:
+    return found[0] if found else None
+
+
+def press(app, role, name):
+    obj = find(app, role, name)
+    if obj is None:
         return 3
-    obj = found[0]
     print(line(obj, 0))
     try:
         action = obj.queryAction()
@@ -73,6 +80,20 @@ def press(app, role, name):
     return 0
 
 
+def attributes(app, role, name, wanted):
+    obj = find(app, role, name)
+    if obj is None:
+        return 3
+    text = obj.queryText()
+    offset = text.getText(0, -1).find(wanted)
+    if offset < 0:
+        return 5
+    attrs, start, end = text.getAttributeRun(offset, False)  # "name:value" strings
+    for attr in sorted(attrs):
+        print(attr.replace(":", "=", 1))
+    return 0
+
+
 def main():
     wanted = sys.argv[1]
     desktop = pyatspi.Registry.getDesktop(0)
@@ -81,6 +102,8 @@ def main():
         if app is not None and app.name == wanted:
             if len(sys.argv) == 5 and sys.argv[2] == "--press":
                 return press(app, sys.argv[3], sys.argv[4])
+            if len(sys.argv) == 6 and sys.argv[2] == "--attributes":
+                return attributes(app, sys.argv[3], sys.argv[4], sys.argv[5])
             out = []
             walk(app, 0, out)
             print("\n".join(out))

@@ -6,6 +6,7 @@
 #include "metafile/DrawingCost.h"
 #include "metafile/MetafileRenderer.h"
 #include "metafile/PictureClip.h"
+#include "metafile/RenderBudget.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -276,6 +277,7 @@ TEST(HostileInput, CutAndCorruptedFixturesStayInBounds) {
         ++drawn;
         EXPECT_EQ(result.image.size(), size) << what;
         EXPECT_LE(result.records, bytes.size() / 6 + 1) << what;
+        EXPECT_LE(result.cost, MetafileLimits{}.maxDrawingCost) << what;
         EXPECT_EQ(result.outcome, MetafileRenderer::Outcome::Complete) << what;
     };
     for (const char* name : {"shapes.wmf", "placeable.wmf", "shapes.emf", "plus.emf"}) {
@@ -293,6 +295,39 @@ TEST(HostileInput, CutAndCorruptedFixturesStayInBounds) {
         }
     }
     EXPECT_GT(drawn, 100); // most of the damaged copies still play
+}
+
+// Pictures whose single records once took seconds or gigabytes at the sizes documents show
+// them at (the inputs longer fuzzing found, and two built the same way): each plays to its
+// end, the costly record left out by the cost model rather than drawn, and the decoded
+// bitmaps stay within the picture's share.
+TEST(CostlyRecords, BoundedByTheirCostNotByTheClock) {
+    const MetafileLimits limits;
+    const struct {
+        const char* fixture;
+        PictureKind kind;
+        QSize size;
+    } cases[] = {
+        {"costly-stroke.emf", PictureKind::Emf, {4000, 4000}}, // 50 points, a 1.6 px pen
+        {"costly-fill.emf", PictureKind::Emf, {4000, 4000}},   // 48 points across the picture
+        {"costly-clip.emf", PictureKind::Emf, {2000, 2000}},   // a clip path of 300 points
+        {"costly-text.emf", PictureKind::Emf, {1000, 500}},    // 2000 glyphs, huge and stacked
+        {"costly-brushes.wmf", PictureKind::Wmf, {800, 800}},  // 400 brushes of 16 M pixels
+    };
+    for (const auto& c : cases) {
+        const auto result = MetafileRenderer(limits).Render(Fixture(c.fixture), c.kind, c.size);
+        EXPECT_EQ(result.outcome, MetafileRenderer::Outcome::Complete) << c.fixture;
+        EXPECT_EQ(result.image.size(), c.size) << c.fixture;
+        EXPECT_LE(result.cost, DrawingCost::kMaxShapeCost) << c.fixture;
+        EXPECT_LE(result.bitmapPixels, limits.maxPicturePixelsDecoded) << c.fixture;
+    }
+    // A picture that draws more than its budget stops, with what was drawn, and says so.
+    MetafileLimits tight;
+    tight.maxDrawingCost = 100;
+    const auto stopped =
+        MetafileRenderer(tight).Render(Fixture("shapes.emf"), PictureKind::Emf, {192, 96});
+    EXPECT_EQ(stopped.outcome, MetafileRenderer::Outcome::Stopped);
+    EXPECT_LE(stopped.cost, tight.maxDrawingCost);
 }
 
 // A shape reaching far past the picture is filled, and a clip set, as its part near the
@@ -365,8 +400,9 @@ TEST(FarReach, FillsAndClipsTakeTheirPartNearThePicture) {
         image.fill(Qt::white);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
+        RenderBudget budget{MetafileLimits{}};
         if (ours)
-            PictureClip::Apply(p, sliver, picture);
+            PictureClip::Apply(p, sliver, picture, budget);
         else
             p.setClipPath(sliver);
         *reach = p.clipBoundingRect();

@@ -73,9 +73,10 @@ TEST_F(MainWindowTest, AsCreated) {
     EXPECT_EQ(main->ListBox1->font().pixelSize(), 11);
     EXPECT_EQ(main->BitBtn1->font().pixelSize(), 11);
     const QList<QAction*> items = main->MainMenu1->actions();
-    ASSERT_EQ(items.size(), 2);
+    ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(items[0]->text(), QString::fromUtf8("&Об авторах"));
     EXPECT_EQ(items[1]->text(), QString::fromUtf8("&Выход"));
+    EXPECT_EQ(items[2]->text(), QString::fromUtf8("&Поиск"));
     EXPECT_EQ(items[0]->menu(), nullptr);
 
     // one entry per catalogue line, empty titles included, nothing selected

@@ -291,11 +291,13 @@ TEST_F(Reading, FindCountsMatchesWithoutRegardToCase) {
     const Case cases[] = {
         {"массив", 3, "1 из 3", "Массив"},       {"МАССИВ", 3, "1 из 3", "Массив"},
         {"ёлка", 3, "1 из 3", "Ёлка"},           {"TABLE", 2, "1 из 2", "Table"},
+        {"елка", 3, "1 из 3", "Ёлка"},        // е finds ё too
+        {"ёмкость", 0, "Нет совпадений", ""}, // and ё only ё: the text has "емкость"
         {"в, м", 1, "1 из 1", "в, М"},           {"ив", 3, "1 из 3", "ив"},
         {"постр", 0, "Нет совпадений", ""}, // across a line break
         {"нет такого", 0, "Нет совпадений", ""},
     };
-    Load(Cp1251("Массив, МАССИВ и массив. Ёлка ёлка ЁЛКА. Table tAbLe\r\nпо\r\nстрокам"));
+    Load(Cp1251("Массив, МАССИВ и массив. Ёлка ёлка ЁЛКА. Table tAbLe емкость\r\nпо\r\nстрокам"));
     for (const Case& c : cases) {
         Form1->RichEdit1->moveCursor(QTextCursor::Start);
         Field()->Close();
@@ -416,6 +418,47 @@ TEST_F(Reading, EscapeClosesTheFieldAndOtherwiseDoesNothing) {
     EXPECT_TRUE(Field()->IsOpen());
     EXPECT_EQ(Field()->Status(), QStringLiteral("1 из 2"));
     EXPECT_EQ(selectionStart(), 4);
+}
+
+// A search of a large document runs on after the keystroke, in slices. Escape, the viewer's
+// closing and a new document each end it there and then: a match found later must not
+// move the selection in a text no one reads (it would also lay the text out up to it).
+TEST_F(Reading, EscapeClosingAndANewDocumentStopARunningSearch) {
+    QByteArray text;
+    for (int i = 0; i < 400000; ++i)
+        text += "some words on a line\n";
+    text += "needle at the end";
+    Load(text);
+    enum class Stop { Escape, CloseViewer, NewDocument };
+    for (const Stop stop : {Stop::Escape, Stop::CloseViewer, Stop::NewDocument}) {
+        SCOPED_TRACE(int(stop));
+        if (!Form1->isVisible()) {
+            Form1->show();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+        }
+        Form1->RichEdit1->moveCursor(QTextCursor::Start);
+        Key(Qt::Key_F, Qt::ControlModifier);
+        Field()->Edit()->clear();
+        Type(QStringLiteral("needle"));
+        ASSERT_FALSE(Field()->Search().IsFinished()) << "the document is searched in one slice";
+        switch (stop) {
+        case Stop::Escape:
+            Key(Qt::Key_Escape);
+            break;
+        case Stop::CloseViewer:
+            Form1->close();
+            break;
+        case Stop::NewDocument:
+            Load(text);
+            break;
+        }
+        EXPECT_TRUE(Field()->Search().IsFinished());
+        const int selected = selectionStart();
+        QTest::qWait(300);
+        EXPECT_EQ(selectionStart(), selected) << "a late match was selected";
+        EXPECT_LT(selectionStart(), text.size() / 2);
+        EXPECT_EQ(Field()->Current(), -1);
+    }
 }
 
 TEST_F(Reading, ANewDocumentClosesTheFieldAndF3SearchesIt) {

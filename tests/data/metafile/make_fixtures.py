@@ -183,6 +183,35 @@ def plus_emf(unknown):
 
 # --- RTF ------------------------------------------------------------------------------
 
+# --- Pictures built to cost: each must stay within the player's bounds --------------
+
+def costly_brushes_wmf():
+    # 400 pattern brushes of 4096 x 4096 pixels in RLE8, a few bytes each (end of bitmap at
+    # once): decoded, 25 GB; the picture's share of decoded pixels stops them.
+    dib = struct.pack("<IiiHHIIiiII", 40, 4096, 4096, 1, 8, 1, 2, 0, 0, 2, 0)
+    dib += struct.pack("<II", 0x0000FF, 0xFF0000) + b"\x00\x01"
+    records = [wmf_record(0x020C, 100, 100)]
+    for _ in range(400):
+        records.append(wmf_record(0x0142, 5, 0, data=dib))
+    records += [wmf_record(0x012D, 0), wmf_record(0x041B, 100, 100, 0, 0)]
+    return wmf(records, 400)
+
+
+def costly_text_emf():
+    # One EXTTEXTOUTW of 2000 glyphs stacked, each as high as the picture: each glyph
+    # is filled as an outline.
+    face = "Arial".encode("utf-16-le").ljust(64, b"\0")
+    font = struct.pack("<IiiiiiBBBBBBBB", 1, -90, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0) + face
+    text = "W" * 2000
+    string = text.encode("utf-16-le")
+    advances = b"\0" * (4 * len(text))  # every glyph where the first is
+    out = struct.pack("<iiiiIffiiIIIiiiiI", 0, 0, 192, 96, 1, 1.0, 1.0, 10, 0, len(text), 76, 0,
+                      0, 0, 0, 0, 76 + len(string))
+    records = [emf_record(82, font), emf_record(37, struct.pack("<I", 1)),
+               emf_record(84, out + string + advances)]
+    return emf(records, 2)
+
+
 def hexlines(data):
     h = data.hex()
     return "\n".join(h[i:i + 64] for i in range(0, len(h), 64))
@@ -212,6 +241,8 @@ def main():
         "plus.emf": plus_emf(False),
         "plus_unknown.emf": plus_emf(True),
         "quadrants.dib": dib_24(2, 2, QUADRANTS),
+        "costly-brushes.wmf": costly_brushes_wmf(),
+        "costly-text.emf": costly_text_emf(),
     }
     for name, data in pictures.items():
         with open(os.path.join(HERE, name), "wb") as f:

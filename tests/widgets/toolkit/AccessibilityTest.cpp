@@ -12,9 +12,12 @@
 #include "toolkit/TRichEdit.h"
 
 #include <QAccessible>
+#include <QFile>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -98,8 +101,7 @@ struct BlockedWindow {
     }
     QAccessibleInterface* Entry(int row) const {
         QAccessibleInterface* table = Accessible(list);
-        return table && table->tableInterface() ? table->tableInterface()->cellAt(row, 0)
-                                                : nullptr;
+        return table && table->tableInterface() ? table->tableInterface()->cellAt(row, 0) : nullptr;
     }
 
     TForm main{TBorderStyle::Single, QSize(200, 100)};
@@ -190,4 +192,72 @@ TEST(Accessibility, ControlsWithoutACaptionAreNamed) {
     auto* picture = new TJPEGImage(w.dialog.Client());
     EXPECT_EQ(Accessible(picture)->role(), QAccessible::Graphic);
     EXPECT_EQ(Accessible(picture)->text(QAccessible::Name), QString::fromUtf8("Рисунок"));
+}
+
+namespace {
+
+// A document of a paragraph, a two-row table (the second cell of two paragraphs), a power
+// of ten and a bold, italic heading, loaded as the viewer loads it.
+constexpr char kTableDocument[] =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Sizes\\par"
+    "\\trowd\\cellx2000\\cellx4000\\pard\\intbl Type\\cell Bytes\\cell\\row "
+    "\\trowd\\cellx2000\\cellx4000\\pard\\intbl long\\cell 4\\par or 8\\cell\\row "
+    "\\pard Up to 9,2\\'b710{\\super 18} values\\par"
+    "{\\b\\i\\fs32 Heading}\\par}";
+
+} // namespace
+
+// A screen reader reads the document as text: cells apart, each row a line, a power as
+// a power; its caret and selection land on the characters they name, and each stretch
+// tells its look.
+TEST(Accessibility, TheDocumentReadsTablesAndSuperscriptsAsTextWithTheirLook) {
+    QTemporaryDir dir;
+    QFile file(dir.filePath("table.rtf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kTableDocument);
+    file.close();
+    TRichEdit edit(nullptr);
+    edit.resize(400, 300);
+    edit.LoadFromFile(FilePath(file.fileName()));
+    QAccessibleTextInterface* text = Accessible(&edit)->textInterface();
+    ASSERT_TRUE(text);
+    const QString expected = QString::fromUtf8("Sizes\nType\tBytes\nlong\t4 or 8\n"
+                                               "Up to 9,2·10^18 values\nHeading\n");
+    const QString all = text->text(0, -1);
+    EXPECT_EQ(all, expected);
+    EXPECT_EQ(text->characterCount(), expected.size());
+    EXPECT_FALSE(all.contains(QChar(0xFDD0)) || all.contains(QChar(0xFDD1)));
+
+    // Offsets after the inserted "^" still name the document's characters.
+    const int values = int(expected.indexOf("values"));
+    text->setSelection(0, values, values + 6);
+    EXPECT_EQ(edit.textCursor().selectedText(), "values");
+    int start = -1, end = -1;
+    text->selection(0, &start, &end);
+    EXPECT_EQ(start, values);
+    EXPECT_EQ(end, values + 6);
+    const int bytes = int(expected.indexOf("Bytes"));
+    text->setCursorPosition(bytes);
+    EXPECT_EQ(text->cursorPosition(), bytes);
+
+    struct Look {
+        const char* at;
+        const char* has;
+    };
+    const Look looks[] = {{"Heading", "font-weight:bold;"}, {"Heading", "font-style:italic;"},
+                          {"Heading", "font-size:16pt;"},   {"18", "text-position:super;"},
+                          {"Sizes", "font-size:12pt;"},     {"Sizes", "font-weight:normal;"},
+                          {"Sizes", "font-family:Arial;"}};
+    for (const Look& l : looks) {
+        SCOPED_TRACE(std::string(l.at) + " " + l.has);
+        const int offset = int(expected.indexOf(QString::fromUtf8(l.at)));
+        const QString attributes = text->attributes(offset, &start, &end);
+        EXPECT_TRUE(attributes.contains(QString::fromUtf8(l.has))) << attributes.toStdString();
+        EXPECT_LE(start, offset);
+        EXPECT_GE(end, offset + int(strlen(l.at)));
+    }
+    edit.SetZoomPercent(200);
+    const int heading = int(expected.indexOf("Heading"));
+    EXPECT_TRUE(text->attributes(heading, &start, &end).contains("font-size:16pt;"))
+        << "the zoom changed the document's size";
 }

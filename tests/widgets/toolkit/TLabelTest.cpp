@@ -112,11 +112,9 @@ struct LabelEvents {
                              lines.push_back(std::string("down ") + name(b) + " " + flags(s) + " " +
                                              std::to_string(x) + "," + std::to_string(y));
                          });
-        QObject::connect(label, &TLabel::MouseMove,
-                         [this, name, flags](TShiftState s, int x, int y) {
-                             lines.push_back("move " + flags(s) + " " + std::to_string(x) + "," +
-                                             std::to_string(y));
-                         });
+        QObject::connect(label, &TLabel::MouseMove, [this, flags](TShiftState s, int x, int y) {
+            lines.push_back("move " + flags(s) + " " + std::to_string(x) + "," + std::to_string(y));
+        });
         QObject::connect(label, &TLabel::MouseUp,
                          [this, name, flags](TMouseButton b, TShiftState s, int x, int y) {
                              lines.push_back(std::string("up ") + name(b) + " " + flags(s) + " " +

@@ -1,0 +1,142 @@
+#include "course_search/CourseSearch.h"
+
+#include "reading/TextMatch.h"
+
+#include <QElapsedTimer>
+#include <QMetaObject>
+
+namespace {
+// Progress goes to the window at most this often.
+constexpr qint64 kReadingReportMs = 50;
+} // namespace
+
+CourseSearch::CourseSearch(const Catalogue& catalogue, QObject* parent)
+    : QObject(parent), catalogue_(catalogue), thread_([this] { Run(); }) {}
+
+CourseSearch::~CourseSearch() {
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void CourseSearch::Find(const QString& needle) {
+    needle_ = needle;
+    {
+        std::lock_guard lock(mutex_);
+        ++requested_;
+        requestedNeedle_ = needle;
+    }
+    wake_.notify_all();
+}
+
+bool CourseSearch::Superseded(std::uint64_t request) const {
+    std::lock_guard lock(mutex_);
+    return quit_ || requested_ != request;
+}
+
+qsizetype CourseSearch::IndexTextLength() const {
+    std::lock_guard lock(mutex_);
+    return indexLength_;
+}
+
+qsizetype CourseSearch::IndexTextBytes() const {
+    std::lock_guard lock(mutex_);
+    return indexBytes_;
+}
+
+void CourseSearch::Post(std::uint64_t request, CourseHits hits) {
+    // Queued to the window's thread, and dropped there when a later search was asked for
+    // meanwhile (or when this object is gone).
+    QMetaObject::invokeMethod(
+        this,
+        [this, request, hits = std::move(hits)] {
+            std::unique_lock lock(mutex_);
+            const bool latest = requested_ == request;
+            lock.unlock();
+            if (latest)
+                emit Found(hits);
+        },
+        Qt::QueuedConnection);
+}
+
+void CourseSearch::PostReading(std::uint64_t request, int done, int total) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, request, done, total] {
+            std::unique_lock lock(mutex_);
+            const bool latest = requested_ == request;
+            lock.unlock();
+            if (latest)
+                emit Reading(done, total);
+        },
+        Qt::QueuedConnection);
+}
+
+void CourseSearch::Run() {
+    bool indexed = false;
+    for (;;) {
+        std::uint64_t request = 0;
+        QString needle;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return quit_ || requested_ != taken_; });
+            if (quit_)
+                return;
+            request = taken_ = requested_;
+            needle = requestedNeedle_;
+        }
+        const TextMatch match(needle);
+        if (match.FindsNothing() && !indexed) {
+            // Nothing to find: the index waits for the first real search.
+            Post(request, CourseHits{needle, {}, 0});
+            continue;
+        }
+        const std::vector<CourseDocument> documents = CourseDocuments(catalogue_);
+        QElapsedTimer sinceReport;
+        sinceReport.start();
+        bool quit = false;
+        indexed = true;
+        if (index_.Refresh(documents, [&](int done, int total) {
+                {
+                    std::lock_guard lock(mutex_);
+                    quit = quit_;
+                }
+                if (done == total || sinceReport.elapsed() >= kReadingReportMs) {
+                    sinceReport.restart();
+                    // Progress of the search the window shows now, whichever started the reading.
+                    std::uint64_t latest;
+                    {
+                        std::lock_guard lock(mutex_);
+                        latest = requested_;
+                    }
+                    PostReading(latest, done, total);
+                }
+                return !quit;
+            }))
+            previous_.clear(); // the documents are numbered anew
+        if (quit)
+            return;
+        {
+            std::lock_guard lock(mutex_);
+            indexLength_ = index_.TextLength();
+            indexBytes_ = index_.TextBytes();
+            // A later search waits: it is taken up at once.
+            if (requested_ != request)
+                continue;
+        }
+        // A needle that goes on from the last one finds only in the documents that one did.
+        const bool narrower = !previous_.isEmpty() && needle.startsWith(previous_);
+        std::vector<char> matched;
+        CourseHits hits = index_.Search(
+            match, [&] { return Superseded(request); }, narrower ? &previousMatched_ : nullptr,
+            &matched);
+        if (Superseded(request))
+            continue;
+        previous_ = needle;
+        previousMatched_ = std::move(matched);
+        Post(request, std::move(hits));
+    }
+}
