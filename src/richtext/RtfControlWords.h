@@ -187,6 +187,7 @@ enum class RtfWord {
     EmfBlip,
     DibBlip,
     WBitmapBlip,
+    MacPictBlip,
     OtherBlip,
     PicWidth,
     PicHeight,
