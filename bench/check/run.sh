@@ -36,6 +36,6 @@ docs=(course/lab1.thr course/lab2.thr course/lab3.thr course/lab4.qst)
 if [ "$layout" != flat ]; then cp "${docs[@]}" "$dir/d/"; else cp "${docs[@]}" "$dir/"; fi
 cp course/Resource.dat "$dir"/
 for format in "" "--json" "--quiet"; do
-  /usr/bin/time -f "labdesk-check $format: %e s, peak %M KiB" "$exe" $format "$dir" >/dev/null || true
+  /usr/bin/time -f "labdesk-check $format: %e s (%U s user, %S s system), peak %M KiB" "$exe" $format "$dir" >/dev/null || true
 done
 echo "layout=$layout lines=$lines catalogue_bytes=$(stat -c %s "$dir/Descript.map")"

@@ -561,7 +561,16 @@ void CourseCheck::FindFileFaults() {
                 QStringLiteral("make the picture smaller or simpler and insert it again"))
                 .column = remark.place.column;
         if (file.status == DocumentStatus::PlainText) {
-            if (file.encoding == TextEncoding::Utf16Le || file.encoding == TextEncoding::Utf16Be) {
+            if (file.utf16Rtf) {
+                Add(FindingKind::Utf16Text, file.path, 0,
+                    QStringLiteral("RTF saved as %1 text: the viewer reads only 8-bit RTF, so it "
+                                   "shows this file's control words as plain text")
+                        .arg(QLatin1String(EncodingName(file.encoding))),
+                    QStringLiteral("iconv -f UTF-16 -t CP1251 %1 > new, then rename it (RTF "
+                                   "keeps its own escapes for other letters)")
+                        .arg(ShellQuoted(file.path)));
+            } else if (file.encoding == TextEncoding::Utf16Le ||
+                       file.encoding == TextEncoding::Utf16Be) {
                 Finding& f =
                     Add(FindingKind::Utf16Text, file.path, 0,
                         QStringLiteral("plain text in %1, told by its byte-order mark: the viewer "

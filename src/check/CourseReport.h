@@ -58,6 +58,7 @@ struct DocumentFile {
     std::vector<int> eightBitCodePages;      // where it read 8-bit RTF text
     bool looksLikeUtf8 = false;              // plain text whose bytes are valid UTF-8
     bool looksLikeUtf16 = false;             // plain text without a mark, NULs between letters
+    bool utf16Rtf = false;                   // RTF saved as UTF-16, with its mark
     const char* otherFormat = nullptr;       // "a Word document (.docx)", ..., by first bytes
     FilePlace textAfterEnd;                  // text after the RTF's closing brace, line 0: none
     std::vector<DocumentRemark> pictures;    // pictures not shown as they are

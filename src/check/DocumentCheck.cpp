@@ -519,6 +519,15 @@ DocumentFile CheckDocumentFile(const FilePath& path, const QString& relativePath
     } catch (const Exception&) {
     }
     file.encoding = EncodingByMark(bytes);
+    if (file.encoding == TextEncoding::Utf16Le || file.encoding == TextEncoding::Utf16Be) {
+        // RTF saved as UTF-16 is not RTF to the viewer: "{\rtf" must be its first bytes.
+        QString start;
+        for (qsizetype i = 2; i + 1 < std::min<qsizetype>(bytes.size(), 12); i += 2)
+            start += QChar(file.encoding == TextEncoding::Utf16Le
+                               ? char16_t(uchar(bytes[i]) | uchar(bytes[i + 1]) << 8)
+                               : char16_t(uchar(bytes[i]) << 8 | uchar(bytes[i + 1])));
+        file.utf16Rtf = start.startsWith(QLatin1String("{\\rtf"));
+    }
     if (file.encoding == TextEncoding::Cp1251) {
         file.otherFormat = OtherFormatOf(bytes);
         file.looksLikeUtf16 = !file.otherFormat && LooksLikeUtf16(bytes);

@@ -453,6 +453,15 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     0,
                     Severity::Note},
+        FindingCase{"RTF saved as UTF-16, which the viewer shows as text",
+                    [](const Course& c) {
+                        WriteDocument(c, "lab1.thr", Bytes("\xFF\xFE{\0\\\0r\0t\0f\0001\0}\0"));
+                    },
+                    {"utf16-text"},
+                    "lab1.thr",
+                    0,
+                    0,
+                    Severity::Error},
         FindingCase{"plain text in UTF-16 without a byte-order mark",
                     [](const Course& c) {
                         WriteDocument(c, "lab1.qst", Bytes("Q\0u\0e\0s\0t\0"));
