@@ -21,6 +21,7 @@ constexpr DocumentKind kKinds[] = {DocumentKind::Theory, DocumentKind::Tasks,
 // The excerpt: this many characters before the match at most, and this many in all.
 constexpr qsizetype kBefore = 40;
 constexpr qsizetype kExcerpt = 160;
+static_assert(kBefore < kExcerptReach && kExcerpt < kExcerptReach);
 
 bool IsBreak(QChar c) {
     return c == QChar::ParagraphSeparator;
@@ -90,8 +91,7 @@ bool CourseIndex::Refresh(const std::vector<CourseDocument>& documents,
         for (int k = next++; k < total && !stop; k = next++) {
             Entry& entry = entries_[toRead[std::size_t(k)]];
             try {
-                entry.text = ReadDocumentText(entry.document.path);
-                entry.text.squeeze();
+                entry.text = IndexedText(ReadDocumentText(entry.document.path));
                 entry.readable = true;
             } catch (const Exception&) {
                 entry.readable = false;
@@ -124,6 +124,7 @@ CourseHits CourseIndex::Search(const TextMatch& match, const std::function<bool(
                                std::vector<char>* matched) const {
     CourseHits hits;
     hits.needle = match.Needle();
+    const TextMatch::Narrow narrow = match.ForAlphabet(IndexedText::Alphabet());
     const int count = int(entries_.size());
     std::vector<DocumentHits> found(entries_.size());
     std::atomic<int> next{0};
@@ -141,16 +142,7 @@ CourseHits CourseIndex::Search(const TextMatch& match, const std::function<bool(
             DocumentHits& hit = found[std::size_t(k)];
             hit.line = entry.document.line;
             hit.kind = entry.document.kind;
-            const QStringView text(entry.text);
-            for (qsizetype at = match.IndexIn(text); at >= 0;
-                 at = match.IndexIn(text, at + match.Length())) {
-                if (hit.count < kFirstLines) {
-                    MatchLine line = MatchExcerpt(text, at, match.Length());
-                    line.ordinal = hit.count;
-                    hit.first.push_back(std::move(line));
-                }
-                ++hit.count;
-            }
+            hit.count = entry.text.Find(match, narrow, kFirstLines, hit.first);
         }
     };
     std::vector<std::thread> helpers;
@@ -177,14 +169,14 @@ CourseHits CourseIndex::Search(const TextMatch& match, const std::function<bool(
 qsizetype CourseIndex::TextLength() const {
     qsizetype length = 0;
     for (const Entry& entry : entries_)
-        length += entry.text.size();
+        length += entry.text.Length();
     return length;
 }
 
 qsizetype CourseIndex::TextBytes() const {
     qsizetype bytes = 0;
     for (const Entry& entry : entries_)
-        bytes += entry.text.capacity() * qsizetype(sizeof(QChar));
+        bytes += entry.text.Bytes();
     return bytes;
 }
 
