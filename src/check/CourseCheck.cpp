@@ -197,7 +197,18 @@ void CourseCheck::FindCatalogueBytesFaults(const QByteArray& bytes) {
         if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= nul || bytes[i + 1] != '\n')))
             ++line;
     const QByteArrayView rest = QByteArrayView(bytes).sliced(nul);
-    const qsizetype dropped = rest.count('\n') + rest.count('\r') - rest.count("\r\n");
+    // The lines after the NUL's own, counted as the catalogue counts lines.
+    qsizetype dropped = 0;
+    qsizetype end = 0;
+    while (end < rest.size() && rest[end] != '\r' && rest[end] != '\n')
+        ++end;
+    if (end < rest.size()) {
+        end += rest.sliced(end).startsWith("\r\n") ? 2 : 1;
+        const QByteArrayView tail = rest.sliced(end);
+        dropped = tail.count('\n') + tail.count('\r') - tail.count("\r\n");
+        if (!tail.isEmpty() && !tail.endsWith('\n') && !tail.endsWith('\r'))
+            ++dropped;
+    }
     Add(FindingKind::NulByte, report_.cataloguePath, line,
         QStringLiteral("a NUL byte ends the catalogue here: the rest of this line and the %1 "
                        "after it (%2) are never read")

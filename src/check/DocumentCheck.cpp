@@ -159,6 +159,8 @@ void ReadRtf(QByteArrayView bytes, DocumentFile& file) {
         file.pictures.push_back({{}, std::move(line)});
 }
 
+constexpr qint64 kMetafileReplayMs = 2000;
+
 int HexValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -217,8 +219,10 @@ struct MetafilePicture {
         }
     }
     // Why the metafile player does not show the picture whole, or empty when it does.
-    QString Played() const {
-        if (!metafile || data.isEmpty())
+    // `leftMs` is what remains of the time for playing the document's metafiles; the time
+    // this one took is taken from it.
+    QString Played(qint64& leftMs) const {
+        if (!metafile || data.isEmpty() || leftMs <= 0)
             return {};
         // At the size the viewer renders it: the one the document gives, else the picture's
         // own, kept within the player's bound on pixels.
@@ -228,21 +232,24 @@ struct MetafilePicture {
         else
             natural = MetafileRenderer::NaturalSize(data, kind);
         QSizeF raster = RtfPictureShownSize(fields, natural);
-        const MetafileLimits limits;
+        MetafileLimits limits;
+        limits.maxMilliseconds = int(std::min<qint64>(limits.maxMilliseconds, leftMs));
         const double area = raster.width() * raster.height();
         if (area > double(limits.maxPixels))
             raster *= std::sqrt(double(limits.maxPixels) / area);
         const QSize size(std::max(1, int(std::floor(raster.width()))),
                          std::max(1, int(std::floor(raster.height()))));
+        QElapsedTimer clock;
+        clock.start();
         const MetafileRenderer::Result result = MetafileRenderer(limits).Render(data, kind, size);
+        leftMs -= clock.elapsed();
         // A picture the player cannot play at all is told by the reader ("cannot be shown").
         if (result.outcome != MetafileRenderer::Outcome::Stopped)
             return {};
         return QStringLiteral("the metafile player stops this %1 picture at one of its limits "
-                              "(%2 records, %3 ms): only what it drew until then is shown")
-            .arg(QLatin1String(kind == PictureKind::Wmf ? "WMF" : "EMF"))
-            .arg(limits.maxRecords)
-            .arg(limits.maxMilliseconds);
+                              "(records, time, drawing cost): only what it drew until then is "
+                              "shown")
+            .arg(QLatin1String(kind == PictureKind::Wmf ? "WMF" : "EMF"));
     }
 };
 
@@ -256,6 +263,9 @@ std::vector<std::pair<qsizetype, QString>> MetafilesStopped(QByteArrayView bytes
     int pictDepth = -1; // of the \pict group being read
     int skipDepth = -1; // of a \nonshppict group
     MetafilePicture picture;
+    // The check's own time for playing one document's metafiles again. The viewer gives a
+    // document's metafiles less and shows the rest as frames, which the reader tells.
+    qint64 leftMs = kMetafileReplayMs;
     for (;;) {
         const RtfToken t = tokenizer.Next();
         switch (t.kind) {
@@ -267,7 +277,7 @@ std::vector<std::pair<qsizetype, QString>> MetafilesStopped(QByteArrayView bytes
         case RtfToken::Kind::GroupClose:
             if (depth == pictDepth) {
                 pictDepth = -1;
-                QString why = picture.Played();
+                QString why = picture.Played(leftMs);
                 if (!why.isEmpty())
                     stopped.emplace_back(picture.offset, std::move(why));
             }

@@ -123,6 +123,7 @@ struct FindingCase {
     int line = 0; // of the first finding, from 1; 0 for the whole file
     int column = 0;
     Severity severity = Severity::Warning;
+    const char* says = ""; // part of the first finding's message
 };
 
 void PrintTo(const FindingCase& c, std::ostream* os) {
@@ -145,6 +146,7 @@ TEST_P(CheckFinds, TheFaultAndNothingElse) {
     EXPECT_EQ(first.line, c.line) << Describe(r.report);
     EXPECT_EQ(first.column, c.column) << Describe(r.report);
     EXPECT_EQ(first.severity, c.severity) << Describe(r.report);
+    EXPECT_TRUE(first.message.contains(QString::fromUtf8(c.says))) << Describe(r.report);
 }
 
 const QByteArray kLab1 = "Lab one=lab1\r\n";
@@ -219,7 +221,10 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {"utf8-text"},
                     kMap,
-                    2},
+                    2,
+                    0,
+                    Severity::Warning,
+                    "2 lines look (this is the first) like UTF-8"},
         FindingCase{"a catalogue saved as UTF-16 with a byte-order mark",
                     [](const Course& c) {
                         c.Write("Descript.map", Bytes("\xFF\xFEL\0a\0b\0=\0l\0a\0b\0001\0"));
@@ -243,13 +248,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Severity::Error},
         FindingCase{"a NUL byte that drops the lines after it",
                     [](const Course& c) {
-                        c.Write("Descript.map", kLab1 + Bytes("\0Two=lab2\r\n"));
+                        c.Write("Descript.map", kLab1 + Bytes("Two\0=lab2\r\nThree=lab3"));
                     },
-                    {"nul-byte"},
+                    {"nul-byte", "empty-entry"}, // line 2 is cut to "Two", without "="
                     kMap,
                     2,
                     0,
-                    Severity::Error},
+                    Severity::Error,
+                    "the 1 line after it (18 bytes)"},
         FindingCase{"a title that leads to no document",
                     [](const Course& c) { c.Write("Descript.map", kLab1 + "Two=lab2"); },
                     {"no-documents"},
@@ -276,7 +282,8 @@ INSTANTIATE_TEST_SUITE_P(
                     kMap,
                     1,
                     0,
-                    Severity::Error},
+                    Severity::Error,
+                    "\"lab1.qst\" is a symbolic link that leads nowhere"},
         FindingCase{"a link that loops",
                     [](const Course& c) {
                         c.Write("Descript.map", kLab1);
@@ -324,7 +331,8 @@ INSTANTIATE_TEST_SUITE_P(
                     kMap,
                     1,
                     0,
-                    Severity::Note},
+                    Severity::Note,
+                    "is named in Windows-1251 bytes on disk"},
         FindingCase{"a document no line reaches",
                     [](const Course& c) {
                         c.Write("Descript.map", kLab1);
@@ -370,7 +378,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {"rtf-read-in-part"},
                     "lab1.tsk",
                     1,
-                    25},
+                    25,
+                    Severity::Warning,
+                    "read as Windows-1252"},
         FindingCase{"RTF read in part, by line and column",
                     [](const Course& c) {
                         WriteDocument(c, "lab1.thr", "{\\rtf1\r\na\r\nb\\'zz}");

@@ -73,6 +73,8 @@ TEST_P(QtPluginSearch, NothingOfTheCourseFolderIsReadAsQtCodeOrConfiguration) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    // A sanitized build's leak check cannot run under ptrace and would fail the exit.
+    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(folder);
     p.start(strace, {"-f", "-qq", "-e", "trace=%file", "-o", trace, "--", folder + "/" + run.name});
