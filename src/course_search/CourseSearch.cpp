@@ -62,17 +62,11 @@ void CourseSearch::Post(std::uint64_t request, CourseHits hits) {
         Qt::QueuedConnection);
 }
 
-void CourseSearch::PostReading(std::uint64_t request, int done, int total) {
+void CourseSearch::PostReading(int done, int total) {
+    // The reading serves every search from now on, whichever started it: always reported.
+    // Queued before the results of the search it serves, so it never follows them.
     QMetaObject::invokeMethod(
-        this,
-        [this, request, done, total] {
-            std::unique_lock lock(mutex_);
-            const bool latest = requested_ == request;
-            lock.unlock();
-            if (latest)
-                emit Reading(done, total);
-        },
-        Qt::QueuedConnection);
+        this, [this, done, total] { emit Reading(done, total); }, Qt::QueuedConnection);
 }
 
 void CourseSearch::Run() {
@@ -106,13 +100,7 @@ void CourseSearch::Run() {
                 }
                 if (done == total || sinceReport.elapsed() >= kReadingReportMs) {
                     sinceReport.restart();
-                    // Progress of the search the window shows now, whichever started the reading.
-                    std::uint64_t latest;
-                    {
-                        std::lock_guard lock(mutex_);
-                        latest = requested_;
-                    }
-                    PostReading(latest, done, total);
+                    PostReading(done, total);
                 }
                 return !quit;
             }))

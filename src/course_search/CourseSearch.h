@@ -32,7 +32,8 @@ public:
     qsizetype IndexTextBytes() const;
 
 signals:
-    // While documents are read for the index: how many of how many.
+    // While documents are read for the index: how many of how many (for whichever search
+    // started the reading).
     void Reading(int done, int total);
     // What the latest search found; earlier searches never report.
     void Found(const CourseHits& hits);
@@ -41,7 +42,7 @@ private:
     void Run();
     bool Superseded(std::uint64_t request) const;
     void Post(std::uint64_t request, CourseHits hits);
-    void PostReading(std::uint64_t request, int done, int total);
+    void PostReading(int done, int total);
 
     const Catalogue& catalogue_;
     QString needle_;
