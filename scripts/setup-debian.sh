@@ -24,6 +24,8 @@ test_packages=(
   desktop-file-utils appstream at-spi2-core dbus python3-pyatspi
   # the fuzzers and the sanitizer run (clang and its runtimes), the benchmark's peer
   clang libclang-rt-14-dev unrtf time python3
+  # the start-up benchmark's instruction counts (bench/shell/startup.sh --breakdown)
+  valgrind
   # the .deb built, inspected and checked as Debian checks packages; what a run opens traced
   dpkg-dev file lintian strace
 )

@@ -174,20 +174,24 @@ DocumentStatus StatusOf(const CourseReport& report, const DocumentRef& ref) {
     return ref.file < 0 ? DocumentStatus::Missing : report.files[size_t(ref.file)].status;
 }
 
-// "Descript.map:2:", "lab1.thr:3:14:", "lab1.thr:", as compilers and editors write a place.
-QByteArray FindingPlace(const Finding& f) {
-    QByteArray place = Printable(f.path).toUtf8();
-    if (f.line > 0) {
-        place += ':' + QByteArray::number(f.line);
-        if (f.column > 0)
-            place += ':' + QByteArray::number(f.column);
-    }
-    return place + ':';
-}
-
+// Each finding as compilers and editors write theirs: "Descript.map:2: warning: … [rule]",
+// "lab1.thr:3:14: …", "lab1.thr: …", with its hint on a line of its own.
 void WriteFindings(const CourseReport& report, Output& out) {
+    // Most findings of a large catalogue name the catalogue: its printable form once.
+    QString path;
+    QByteArray printablePath;
     for (const Finding& f : report.findings) {
-        out << FindingPlace(f) << " " << SeverityKey(f.severity) << ": " << Printable(f.message)
+        if (f.path != path) {
+            path = f.path;
+            printablePath = Printable(path).toUtf8();
+        }
+        out << printablePath;
+        if (f.line > 0) {
+            out << ":" << qint64(f.line);
+            if (f.column > 0)
+                out << ":" << qint64(f.column);
+        }
+        out << ": " << SeverityKey(f.severity) << ": " << Printable(f.message)
             << " [" << FindingKey(f.kind) << "]\n";
         if (!f.hint.isEmpty())
             out << "  hint: " << Printable(f.hint) << "\n";

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# check-package.sh desktop-files|install|packages BUILD_DIR SOURCE_DIR
+# check-package.sh desktop-files|install|system|packages BUILD_DIR SOURCE_DIR
+# LABDESK_VERSION and LABDESK_RELEASE_DATE: the release as the build has it.
 set -euo pipefail
 part=$1 build=$2 source=$3
+version=${LABDESK_VERSION:?} release_date=${LABDESK_RELEASE_DATE:?}
 app_id=org.labdesk.Labdesk
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -26,10 +28,25 @@ desktop-files)
     grep -qx "StartupWMClass=labdesk" "$e" || fail "$e: StartupWMClass is not the WM_CLASS"
     grep -qx "Icon=$app_id" "$e" || fail "$e: Icon is not the installed icon's name"
   done
-  grep -qx "Exec=env LABDESK_SHOW=maximized /opt/labdesk/labdesk" "${entries[1]}" \
+  grep -qx 'Exec=sh -c "LABDESK_SHOW=maximized exec /opt/labdesk/labdesk"' "${entries[1]}" \
     || fail "the maximised entry does not pass the show request"
-  grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" \
-    "$build/desktop/$app_id.metainfo.xml" || fail "the metainfo launches another entry"
+  for e in "${entries[@]}"; do
+    for key in 'Name\[ru\]' 'Comment\[ru\]' 'Keywords\[ru\]'; do
+      LC_ALL=C.UTF-8 grep -qP "^$key=.*\p{Cyrillic}" "$e" || fail "$e: no Russian $key"
+    done
+  done
+  metainfo=$build/desktop/$app_id.metainfo.xml
+  grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" \
+    || fail "the metainfo launches another entry"
+  grep -q "<release version=\"$version\" date=\"$release_date\"" "$metainfo" \
+    || fail "the metainfo's release is not the build's $version of $release_date"
+  grep -q '<name xml:lang="ru">' "$metainfo" || fail "the metainfo has no Russian name"
+  grep -q '<url type="homepage">https://' "$metainfo" || fail "the metainfo has no homepage"
+  [ "$(grep -c '<screenshot\b' "$metainfo")" -ge 1 ] || fail "the metainfo has no screenshot"
+  # Each screenshot is one of the README's, by name.
+  for shot in $(grep -o '[a-z-]*\.png</image>' "$metainfo" | sed 's|</image>||'); do
+    [ -f "$source/docs/screenshots/$shot" ] || fail "the metainfo's screenshot $shot is not in docs/"
+  done
   ;;
 
 install)
@@ -49,6 +66,23 @@ install)
   # The folder is portable: moved elsewhere, the program still finds its course (it has
   # no path of the build or the prefix in it).
   ! grep -q "$build" "$folder/labdesk" || fail "the program names the build folder"
+  ;;
+
+system)
+  # The desktop integration installed by hand for a course folder at /srv/course: the
+  # commands and the menu entries lead there.
+  DESTDIR="$scratch/root" cmake --install "$build" --prefix /srv/course --component system >/dev/null
+  root=$scratch/root
+  for p in labdesk labdesk-check; do
+    [ "$(readlink "$root/usr/bin/$p")" = "/srv/course/$p" ] || fail "/usr/bin/$p does not lead to /srv/course/$p"
+  done
+  grep -qx "Exec=/srv/course/labdesk" "$root/usr/share/applications/$app_id.desktop" \
+    || fail "the menu entry does not follow the prefix: $(grep ^Exec= "$root/usr/share/applications/$app_id.desktop")"
+  grep -qx 'Exec=sh -c "LABDESK_SHOW=maximized exec /srv/course/labdesk"' \
+    "$root/usr/share/applications/$app_id.Maximized.desktop" || fail "the maximised entry does not follow the prefix"
+  desktop-file-validate "$root/usr/share/applications/"*.desktop
+  ! find "$root" -path "$root/usr" -prune -o -mindepth 1 -print | grep -q . \
+    || fail "the system part installs outside /usr: $(find "$root" -path "$root/usr" -prune -o -mindepth 1 -print)"
   ;;
 
 packages)
@@ -74,7 +108,38 @@ packages)
   dpkg-deb -x "$deb" "$scratch/deb"
   (cd "$scratch/deb" && find . -type f | sed 's|^\./||' | sort) >"$scratch/deb.files"
   ! grep -v -e '^opt/labdesk/' -e '^usr/share/' "$scratch/deb.files" \
-    || fail "the .deb installs outside /opt/labdesk and /usr/share"
+    || fail "the .deb installs files outside /opt/labdesk and /usr/share"
+  [ "$(dpkg-deb -f "$deb" Version)" = "$version-1" ] || fail "the .deb is not version $version-1"
+  # The commands on the PATH are links into the course folder, and one started by its link
+  # finds the course there.
+  for p in labdesk labdesk-check; do
+    [ "$(readlink "$scratch/deb/usr/bin/$p")" = "/opt/labdesk/$p" ] || fail "/usr/bin/$p is not a link to /opt/labdesk/$p"
+    grep -q "<binary>$p</binary>" "$scratch/deb/usr/share/metainfo/$app_id.metainfo.xml" \
+      || fail "the metainfo does not provide $p"
+  done
+  [ "$(grep -c '<binary>' "$scratch/deb/usr/share/metainfo/$app_id.metainfo.xml")" = 2 ] \
+    || fail "the metainfo provides a binary the .deb does not put on the PATH"
+  mkdir -p "$scratch/link"
+  ln -s "$scratch/deb/opt/labdesk/labdesk-check" "$scratch/link/labdesk-check"
+  out=$(cd "$scratch/link" && ./labdesk-check 2>/dev/null || true)
+  echo "$out" | grep -q "$scratch/deb/opt/labdesk/" || fail "labdesk-check started by a link checks another folder: $out"
+  for page in labdesk labdesk-check; do
+    gz=$scratch/deb/usr/share/man/man1/$page.1.gz
+    [ -f "$gz" ] || fail "the .deb lacks the manual page $page(1)"
+    gzip -dc "$gz" | head -1 | grep -q "^\.TH ${page^^} 1" || fail "$gz is not the manual page of $page"
+  done
+  zcat "$scratch/deb/usr/share/doc/labdesk/changelog.Debian.gz" | head -1 | grep -q "^labdesk ($version-1) " \
+    || fail "the changelog's last entry is not $version-1"
+  grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    "$scratch/deb/usr/share/doc/labdesk/copyright" || fail "the copyright file is not machine-readable"
+  # Debian's own check: no error or warning but the overridden ones, which say why.
+  if command -v lintian >/dev/null; then
+    lintian -I -E --pedantic --fail-on error,warning "$deb" >"$scratch/lintian.txt" 2>&1 \
+      || { cat "$scratch/lintian.txt"; fail "lintian finds errors or warnings"; }
+    cat "$scratch/lintian.txt"
+  else
+    echo "lintian is not installed (scripts/setup-debian.sh installs it): not run"
+  fi
   expect_stripped "$scratch/deb/opt/labdesk/labdesk"
   diff <(course_files) <(sed -n 's|^opt/labdesk/||p' "$scratch/deb.files" \
                          | grep -vx -e labdesk -e labdesk-check) \
@@ -82,10 +147,10 @@ packages)
   for f in "usr/share/applications/$app_id.desktop" "usr/share/applications/$app_id.Maximized.desktop" \
            "usr/share/metainfo/$app_id.metainfo.xml" \
            "usr/share/icons/hicolor/scalable/apps/$app_id.svg" \
-           "opt/labdesk/labdesk-check" "usr/share/man/man1/labdesk-check.1"; do
+           "opt/labdesk/labdesk-check"; do
     grep -qx "$f" "$scratch/deb.files" || fail "the .deb lacks $f"
   done
-  for size in 32 48 64 128 256; do
+  for size in 16 24 32 48 64 128 256; do
     png="$scratch/deb/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png"
     [ -f "$png" ] || fail "the .deb lacks the $size-pixel icon"
     file -b "$png" | grep -q "$size x $size" || fail "$png is not $size x $size: $(file -b "$png")"
