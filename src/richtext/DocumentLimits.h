@@ -3,7 +3,7 @@
 #include <QtGlobal>
 
 // The bounds that keep any document, however damaged or hostile, within the viewer's time and
-// memory (the README lists them). Anything that checks a course folder takes them from here.
+// memory (docs/bounds.md lists them). Anything that checks a course folder takes them from here.
 
 // A document file larger than this is refused before it is read.
 inline constexpr qint64 kDocumentMaxBytes = 64LL << 20;

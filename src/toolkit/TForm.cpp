@@ -198,13 +198,18 @@ void TForm::CentreOnScreen(const std::optional<QMargins>& frame) {
 
 void TForm::showEvent(QShowEvent* event) {
     // Before the window is mapped (a spontaneous show is the window manager's restoring).
-    // These are the window manager's properties; elsewhere (the offscreen platform) a
-    // transient parent only changes which window Qt activates when one is closed.
-    if (secondary_ && !event->spontaneous() && TheMainWindow() && X11Window::Available()) {
+    // These are the window manager's properties (WM_TRANSIENT_FOR under X11, the
+    // toplevel's parent on Wayland, which keeps it out of the switchers and by its main
+    // window there); elsewhere (the offscreen platform) a transient parent only changes
+    // which window Qt activates when one is closed.
+    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    if (secondary_ && !event->spontaneous() && TheMainWindow() &&
+        (X11Window::Available() || wayland)) {
         TheMainWindow()->winId(); // both native windows exist from here on
         winId();
         windowHandle()->setTransientParent(TheMainWindow()->windowHandle());
-        X11Window::SkipTaskBarAndSwitcher(this);
+        if (!wayland)
+            X11Window::SkipTaskBarAndSwitcher(this);
     }
     // A window that starts iconified is centred when it is first restored: moving it
     // now would take the iconic state away from it.
@@ -217,6 +222,13 @@ void TForm::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange && position_ == TPosition::ScreenCenter &&
         isVisible() && !(windowState() & Qt::WindowMinimized))
         CentreAtFirstShowing();
+    // Only the main window has a maximised shape. A window system may maximise the others
+    // all the same (Qt's own title bar on Wayland draws a maximise button on every
+    // window): they are given their size back.
+    if (event->type() == QEvent::WindowStateChange && border_ != TBorderStyle::Single &&
+        (windowState() & Qt::WindowMaximized))
+        QTimer::singleShot(0, this,
+                           [this] { setWindowState(windowState() & ~Qt::WindowMaximized); });
     QWidget::changeEvent(event);
 }
 

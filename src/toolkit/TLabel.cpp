@@ -133,7 +133,36 @@ void TLabel::paintEvent(QPaintEvent*) {
         painter.fillRect(rect(), palette().color(QPalette::Window));
     painter.setPen(palette().color(QPalette::WindowText));
     const LaidOutText text = LayOut(ResolveAmpersands(caption_), font());
+    if (textEnd_ < 0 || text.size.width() <= textEnd_) {
+        text.layout->draw(&painter, QPointF(0, 0));
+        return;
+    }
+    // Cut at the last whole character that leaves room for an ellipsis before the end.
+    const QString ellipsis(QChar(0x2026));
+    const qreal room = textEnd_ - QFontMetricsF(font()).horizontalAdvance(ellipsis);
+    qreal cut = 0;
+    for (int i = 0; i < text.layout->lineCount(); ++i) {
+        const QTextLine line = text.layout->lineAt(i);
+        const int position = line.xToCursor(qMax<qreal>(0, room), QTextLine::CursorOnCharacter);
+        qreal x = line.cursorToX(position);
+        if (x > room)
+            x = line.cursorToX(qMax(line.textStart(), position - 1));
+        if (i == 0 || x < cut)
+            cut = x;
+    }
+    painter.save();
+    painter.setClipRect(QRectF(0, 0, cut, height()));
     text.layout->draw(&painter, QPointF(0, 0));
+    painter.restore();
+    painter.setFont(font());
+    painter.drawText(QPointF(cut, QFontMetricsF(font()).ascent()), ellipsis);
+}
+
+void TLabel::SetTextEnd(int x) {
+    if (x == textEnd_)
+        return;
+    textEnd_ = x;
+    update();
 }
 
 void TLabel::hideEvent(QHideEvent* event) {

@@ -34,6 +34,10 @@ public:
     void SetBackground(Background background);
     // On: the label takes the size of its text whenever the caption or font changes.
     void SetAutoSize(AutoSize autoSize);
+    // Text that would reach past x (in the label's coordinates) is cut before it at a
+    // whole character and ends in an ellipsis, as where something covers the label's end;
+    // -1, the default, cuts it at the label's edge as it stands.
+    void SetTextEnd(int x);
 
 signals:
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
@@ -58,5 +62,6 @@ private:
     QString caption_;
     Background background_ = Background::Opaque;
     AutoSize autoSize_ = AutoSize::Off;
+    int textEnd_ = -1;
     bool captured_ = false;
 };

@@ -65,7 +65,19 @@ FindField::FindField(QWidget* parent, TRichEdit* text)
 }
 
 void FindField::resizeEvent(QResizeEvent*) {
-    const int editWidth = std::max(0, width() - kStatusWidth);
+    LayOutParts();
+}
+
+void FindField::LayOutParts() {
+    // The count takes the room its widest form needs ("3799401 из 3799401…"), so that it
+    // is never clipped and does not jitter while it grows; the edit takes the rest.
+    const int count = int(search_.Matches().size());
+    const QString widest = QStringLiteral("%1 из %1…").arg(std::max(count, 99));
+    const int statusWidth = std::max(
+        kStatusWidth, std::max(status_->fontMetrics().horizontalAdvance(widest),
+                               status_->fontMetrics().horizontalAdvance(status_->text())) +
+                          6);
+    const int editWidth = std::max(0, width() - statusWidth);
     edit_->setGeometry(0, 0, editWidth, height());
     status_->setGeometry(editWidth, 0, width() - editWidth - 2, height());
 }
@@ -228,6 +240,7 @@ void FindField::ShowStatus() {
         status_->setText(more);
     else
         status_->setText(QStringLiteral("%1 из %2").arg(current_ + 1).arg(count) + more);
+    LayOutParts();
 }
 
 void FindField::Highlight() {

@@ -45,6 +45,7 @@ protected:
 private:
     enum class Pending { None, Next, Last };
 
+    void LayOutParts();
     void Restart();
     // Ends a search still running, with what it found so far.
     void StopRunning();

@@ -10,6 +10,7 @@
 #include "toolkit/TRichEdit.h"
 #include "toolkit/TSpeedButton.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -22,6 +23,39 @@ std::int32_t DragOriginY = 0;
 } // namespace Unit1
 
 namespace L = Form1Layout;
+
+namespace {
+
+// While the find field is open over the title strip, the title ends in an ellipsis before
+// the field rather than under it.
+class TitleBeforeFindField : public QObject {
+public:
+    TitleBeforeFindField(TLabel* title, QWidget* field) : QObject(field), title_(title) {
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize: {
+            const auto* field = static_cast<QWidget*>(watched);
+            title_->SetTextEnd(field->isVisible() ? field->x() - title_->x() - 4 : -1);
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    TLabel* title_;
+};
+
+} // namespace
 using namespace Unit1;
 
 TForm1::TForm1() : TForm(L::Form1) {
@@ -32,6 +66,7 @@ TForm1::TForm1() : TForm(L::Form1) {
     FindField1 = Create(Panel1, RichEdit1, L::FindField1);
 
     SetActiveControl(RichEdit1);
+    new TitleBeforeFindField(Label1, FindField1);
 
     ConnectHandler(Label1, &TLabel::MouseDown, this, &TForm1::Label1MouseDown);
     ConnectHandler(Label1, &TLabel::MouseMove, this, &TForm1::Label1MouseMove);

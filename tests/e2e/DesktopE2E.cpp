@@ -134,6 +134,46 @@ TEST_F(MenuHighlight, AltAloneDrawsTheSelectedCommandAsF10Does) {
     CloseAndExpectExit(main);
 }
 
+// ----------------------------------------------------------------- find field over a long title
+
+class FindOverLongTitle : public MainWindow {};
+
+// The open find field covers the strip's end: a long title must end before it, in an
+// ellipsis, rather than run under it and be cut mid-word.
+TEST_F(FindOverLongTitle, TheTitleEndsBeforeTheField) {
+    const std::string title = "Lab 4. One- and two-dimensional arrays and their processing";
+    Course().Write("Descript.map", "Only theory=one\r\n" + title + "=all\r\n");
+    const std::string main = startAndWait();
+    ASSERT_FALSE(main.empty());
+    clickEntry(main, 1);
+    clickButton(main, 0);
+    const std::string viewer = WaitWindow(title);
+    ASSERT_FALSE(viewer.empty());
+    WaitPainted(viewer, "viewer");
+    ASSERT_TRUE(KeyTo(viewer, "ctrl+f"));
+    const Geometry v = X().WindowGeometry(viewer);
+    // The field's left edge in the strip, as designed; the title's red just left of it.
+    constexpr int kFieldLeft = 337;
+    const auto redBeforeField = [&](const QImage& s) {
+        int red = 0;
+        for (int x = v.x + kFieldLeft - 3; x < v.x + kFieldLeft; ++x)
+            for (int y = v.y + 2; y < v.y + 20; ++y) {
+                const QRgb c = s.pixel(x, y);
+                red += qRed(c) > 150 && qGreen(c) < 120 && qBlue(c) < 120;
+            }
+        return red;
+    };
+    EXPECT_TRUE(WaitFor([&] {
+        const QImage s = Shot("find-open");
+        return DarkestIn(s, QRect(v.x + kFieldLeft + 4, v.y + 4, 40, 12)) > 200 && // field shown
+               redBeforeField(s) == 0;
+    })) << "the title runs on under the find field";
+    ASSERT_TRUE(KeyTo(viewer, "Escape"));
+    ASSERT_TRUE(KeyTo(viewer, "alt+F4"));
+    ASSERT_TRUE(WaitGone(viewer));
+    CloseAndExpectExit(main);
+}
+
 // ----------------------------------------------------------------- screen reader
 
 namespace {

@@ -123,6 +123,25 @@ packages)
   ln -s "$scratch/deb/opt/labdesk/labdesk-check" "$scratch/link/labdesk-check"
   out=$(cd "$scratch/link" && ./labdesk-check 2>/dev/null || true)
   echo "$out" | grep -q "$scratch/deb/opt/labdesk/" || fail "labdesk-check started by a link checks another folder: $out"
+  # The program itself, started by a link from another folder: it reads the catalogue
+  # beside its executable (seen in its trace; it is ended once it has).
+  if command -v strace >/dev/null; then
+    ln -s "$scratch/deb/opt/labdesk/labdesk" "$scratch/link/labdesk"
+    cd "$scratch/link"
+    QT_QPA_PLATFORM=offscreen strace -f -qq -e trace=openat -o "$scratch/labdesk.trace" \
+      ./labdesk >/dev/null 2>&1 &
+    tracer=$!
+    for _ in $(seq 100); do
+      grep -q 'Descript\.map' "$scratch/labdesk.trace" 2>/dev/null && break
+      sleep 0.1
+    done
+    program=$(cat /proc/$tracer/task/$tracer/children 2>/dev/null | cut -d' ' -f1)
+    [ -n "$program" ] && kill -TERM "$program"
+    wait "$tracer" || true
+    cd - >/dev/null
+    grep -q "\"$scratch/deb/opt/labdesk/Descript.map\"" "$scratch/labdesk.trace" \
+      || fail "labdesk started by a link does not read its own folder's catalogue: $(grep Descript "$scratch/labdesk.trace")"
+  fi
   for page in labdesk labdesk-check; do
     gz=$scratch/deb/usr/share/man/man1/$page.1.gz
     [ -f "$gz" ] || fail "the .deb lacks the manual page $page(1)"

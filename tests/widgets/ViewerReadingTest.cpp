@@ -1,6 +1,7 @@
 // Reading comfort in the viewer: zoom in steps (keys and Ctrl+wheel) that scales every part
 // of the document and keeps the place in view, and the find field over the title strip.
 
+#include "Ink.h"
 #include "Mouse.h"
 #include "TestFiles.h"
 #include "ViewerSupport.h"
@@ -12,6 +13,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -475,6 +477,36 @@ TEST_F(Reading, ANewDocumentClosesTheFieldAndF3SearchesIt) {
     EXPECT_EQ(Field()->Edit()->text(), QStringLiteral("beta"));
     EXPECT_EQ(Field()->Status(), QStringLiteral("1 из 3"));
     EXPECT_EQ(selectionStart(), 0);
+}
+
+// The open field covers the strip's end: a long title ends in an ellipsis before it, and
+// comes back whole when the field closes; a count of seven digits is shown whole.
+TEST_F(Reading, ALongTitleEndsBeforeTheFieldAndALargeCountFitsIt) {
+    Form1->Label1->SetCaption(QString::fromUtf8(
+        " Лабораторная работа №4. Одномерные и двумерные массивы, их обработка"));
+    const QRgb white = qRgb(255, 255, 255);
+    const Ink whole = InkOf(GrabOf(Form1->Label1), white);
+    Key(Qt::Key_F, Qt::ControlModifier);
+    const int fieldLeft = Field()->x() - Form1->Label1->x();
+    ASSERT_GT(whole.box.right(), fieldLeft);
+    EXPECT_LT(InkOf(GrabOf(Form1->Label1), white).box.right(), fieldLeft)
+        << "the title runs under the field";
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(InkOf(GrabOf(Form1->Label1), white).box.right(), whole.box.right());
+
+    QByteArray many;
+    for (int i = 0; i < 1100000; ++i)
+        many += "a ";
+    Load(many);
+    Find(QStringLiteral("a"));
+    ASSERT_EQ(Field()->Status(), QStringLiteral("1 из 1100000"));
+    Key(Qt::Key_F3, Qt::ShiftModifier); // back round to the last match
+    ASSERT_EQ(Field()->Status(), QStringLiteral("1100000 из 1100000"));
+    const QLabel* status = Field()->findChild<QLabel*>();
+    ASSERT_TRUE(status);
+    EXPECT_GE(status->width(), status->fontMetrics().horizontalAdvance(status->text()))
+        << "the count is clipped";
+    EXPECT_GT(Field()->Edit()->width(), 60) << "no room is left to type in";
 }
 
 TEST_F(Reading, TheFieldSitsLeftOfTheCloseButtonAndTheStripStillDrags) {

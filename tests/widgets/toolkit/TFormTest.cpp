@@ -80,3 +80,21 @@ TEST(TFormModal, ShowModalIsRefusedWhileItRunsAndForAVisibleWindow) {
 }
 
 } // namespace
+
+// Only the main window has a maximised shape: a dialog or a borderless window that the
+// window system maximises all the same is given its size back.
+TEST(TFormShape, OnlyTheMainWindowStaysMaximised) {
+    TForm main(TBorderStyle::Single, QSize(200, 100));
+    TForm dialog(TBorderStyle::Dialog, QSize(120, 80));
+    TForm borderless(TBorderStyle::None, QSize(150, 90));
+    for (TForm* form : {&main, &dialog, &borderless}) {
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        form->setWindowState(Qt::WindowMaximized);
+    }
+    QTest::qWait(50);
+    EXPECT_TRUE(main.windowState() & Qt::WindowMaximized);
+    EXPECT_FALSE(dialog.windowState() & Qt::WindowMaximized);
+    EXPECT_FALSE(borderless.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(dialog.size(), QSize(120, 80));
+}

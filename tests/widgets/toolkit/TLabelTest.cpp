@@ -60,6 +60,19 @@ TEST(LabelText, DrawsUnderlineTabsAndCutsLongTextWithoutWrapping) {
     const Ink longText = inkFor(QString(200, QLatin1Char('W')));
     EXPECT_EQ(longText.box.right(), 299) << "the text runs to the edge and is cut there";
     EXPECT_LT(longText.box.bottom(), 17) << "no second line";
+
+    // Where something covers the label's end, the text stops before it at a whole letter
+    // and ends in an ellipsis; text that fits is drawn as it is.
+    label.SetTextEnd(150);
+    const Ink cut = inkFor(QString(200, QLatin1Char('W')));
+    EXPECT_LT(cut.box.right(), 150);
+    EXPECT_GT(cut.box.right(), 120);
+    const Ink ellipsis = InkOf(GrabOf(&label).copy(cut.box.right() - 3, 0, 4, 21), white);
+    EXPECT_LT(ellipsis.box.height(), 4) << "the cut text does not end in a low, flat ellipsis";
+    EXPECT_GT(ellipsis.box.top(), 8);
+    EXPECT_EQ(inkFor(QStringLiteral("W")).count, w.count) << "short text is drawn whole";
+    label.SetTextEnd(-1);
+    EXPECT_EQ(inkFor(QString(200, QLatin1Char('W'))).box.right(), 299);
 }
 
 TEST(LabelText, AutoSizeTakesTheTextsSizeAndTransparentPaintsNoBackground) {
