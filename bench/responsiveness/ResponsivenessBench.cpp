@@ -18,7 +18,8 @@ using namespace std::chrono_literals;
 namespace {
 
 const std::string kMainTitle = "Тарвенол";
-const std::string kViewerTitle = "Form1";
+// The viewer is named by its lab (earlier builds: by its design, "Form1").
+const std::string kViewerTitle = "(Lab|Form1)";
 // A word found only near the end of the large documents.
 const std::string kNeedle = "xylophone";
 // Waiting past this an action counts as not answered at all.
@@ -93,14 +94,15 @@ public:
     // a while; prints the longest hold.
     void Action(
         const std::string& what, const std::function<void()>& input,
-        const std::function<bool()>& done = [] { return true; }) {
+        const std::function<bool()>& done = [] { return true; },
+        std::chrono::milliseconds quiet = 700ms) {
         probe_->Begin();
         const auto start = Clock::now();
         input();
         bool finished = false;
         while (Clock::now() - start < kCap) {
             finished = done();
-            if (finished && Clock::now() - start > 300ms && probe_->SettledFor(100ms) > 700ms)
+            if (finished && Clock::now() - start > 300ms && probe_->SettledFor(100ms) > quiet)
                 break;
             std::this_thread::sleep_for(20ms);
         }
@@ -125,10 +127,14 @@ public:
             },
             [&] { return ViewerShown(); });
     }
-    void Keys(const std::string& what, std::vector<std::string> keys) {
+    // A search runs on after the keys in slices: quiet is how long the window must answer
+    // at once before the action counts as over.
+    void Keys(const std::string& what, std::vector<std::string> keys,
+              std::chrono::milliseconds quiet = 700ms) {
         std::vector<std::string> argv{"xdotool", "key", "--delay", "40"};
         argv.insert(argv.end(), keys.begin(), keys.end());
-        Action(what, [&] { x_.X(argv); });
+        Action(
+            what, [&] { x_.X(argv); }, [] { return true; }, quiet);
     }
     void CloseViewer(const std::string& what) {
         Action(
@@ -169,12 +175,15 @@ int main(int argc, char** argv) {
             {
                 Run run("plain-50mb", text);
                 run.Open();
-                run.Keys("Ctrl+End", {"ctrl+End"});
-                run.Keys("Ctrl+Home", {"ctrl+Home"});
                 run.Keys("Ctrl+F", {"ctrl+f"});
-                run.Keys("type a word found near the end", Typed(kNeedle));
+                run.Keys("type a word found near the end", Typed(kNeedle), 5s);
                 run.Keys("Enter (next match)", {"Return"});
                 run.Keys("Escape", {"Escape"});
+                run.Keys("Ctrl+Home", {"ctrl+Home"});
+                run.Keys("Ctrl+End", {"ctrl+End"});
+                run.Keys("Page Up", {"Prior"});
+                run.Keys("zoom one step", {"ctrl+plus"});
+                run.Keys("zoom back", {"ctrl+minus"});
                 run.CloseViewer("close the viewer");
             }
             {
@@ -203,6 +212,7 @@ int main(int argc, char** argv) {
             Run run("empty-lines-lf", std::string(700000, '\n'));
             run.Open();
             run.Keys("Ctrl+End", {"ctrl+End"});
+            run.Keys("Page Up", {"Prior"});
             run.CloseViewer("close the viewer");
         }
         if (wanted("empty-par-rtf")) {

@@ -1,5 +1,6 @@
 #include "course_search/DocumentText.h"
 
+#include "richtext/BlockCuts.h"
 #include "richtext/DocumentLoader.h"
 
 #include <QTextBlock>
@@ -11,11 +12,12 @@ QString DocumentText(const QTextDocument& document) {
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         size += block.length();
     text.reserve(size);
-    // Block by block, as the viewer's find searches: a paragraph cut for layout is searched
-    // piece by piece there, and so here (tests hold the two to the same matches).
+    // As the viewer's find searches: a paragraph cut into blocks for layout is one text
+    // there, and so here (tests hold the two to the same matches).
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         text += block.text();
-        text += QChar(QChar::ParagraphSeparator);
+        if (!IsCutContinuation(block.next()))
+            text += QChar(QChar::ParagraphSeparator);
     }
     return text;
 }

@@ -214,27 +214,34 @@ std::unique_ptr<QTextDocument> ReadPlainTextDocument(QByteArrayView bytes,
 } // namespace
 
 std::unique_ptr<QTextDocument> LoadDocumentBytes(QByteArrayView bytes, const QFont& defaultFont,
-                                                 DocumentReading reading) {
+                                                 DocumentReading reading, DocumentFormat* format) {
     if (RtfStart(bytes) >= 0) {
         try {
-            return ReadRtfDocument(bytes, defaultFont, reading);
+            auto document = ReadRtfDocument(bytes, defaultFont, reading);
+            if (format)
+                *format = DocumentFormat::Rtf;
+            return document;
         } catch (const std::bad_alloc&) {
             // Go back to the start and try the bytes as plain text.
         }
     }
     try {
-        return ReadPlainTextDocument(bytes, defaultFont);
+        auto document = ReadPlainTextDocument(bytes, defaultFont);
+        if (format)
+            *format = DocumentFormat::PlainText;
+        return document;
     } catch (const std::bad_alloc&) {
     }
     throw EOutOfResources(QStringLiteral("Failed to Load Stream"));
 }
 
-std::unique_ptr<QTextDocument> LoadDocument(const FilePath& path, const QFont& defaultFont) {
+std::unique_ptr<QTextDocument> LoadDocument(const FilePath& path, const QFont& defaultFont,
+                                            DocumentFormat* format) {
     QByteArray bytes;
     try {
         bytes = ReadWholeFile(path, kDocumentMaxBytes);
     } catch (const EReadError&) {
         throw EOutOfResources(QStringLiteral("Failed to Load Stream"));
     }
-    return LoadDocumentBytes(bytes, defaultFont);
+    return LoadDocumentBytes(bytes, defaultFont, DocumentReading::BySize, format);
 }

@@ -19,10 +19,14 @@
 // RTF is told by its first bytes: "{\rtf", after at most a UTF-8 byte order mark (an
 // editor's marker, not text). Anything else, leading spaces included, is plain text, in
 // which CR LF, a lone LF and a lone CR each end one line.
-std::unique_ptr<QTextDocument> LoadDocument(const FilePath& path, const QFont& defaultFont);
+// What a document was read as: format, when given, is set to it.
+enum class DocumentFormat { Rtf, PlainText };
+std::unique_ptr<QTextDocument> LoadDocument(const FilePath& path, const QFont& defaultFont,
+                                            DocumentFormat* format = nullptr);
 // How an RTF document is read: BySize reads a large one on a second thread while the
 // document is built; the others choose, and give the same document.
 enum class DocumentReading { BySize, OneThread, TwoThreads };
 // The same from bytes already in memory (used by tests, fuzzing, benchmarks).
 std::unique_ptr<QTextDocument> LoadDocumentBytes(QByteArrayView bytes, const QFont& defaultFont,
-                                                 DocumentReading reading = DocumentReading::BySize);
+                                                 DocumentReading reading = DocumentReading::BySize,
+                                                 DocumentFormat* format = nullptr);

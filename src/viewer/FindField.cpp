@@ -224,7 +224,7 @@ void FindField::SetCurrent(int index) {
     const int start = search_.Matches()[index];
     QTextCursor cursor(text_->document());
     cursor.setPosition(start);
-    cursor.setPosition(start + int(search_.Needle().size()), QTextCursor::KeepAnchor);
+    cursor.setPosition(search_.MatchEnd(index), QTextCursor::KeepAnchor);
     text_->setTextCursor(cursor);
     text_->ensureCursorVisible();
 }
@@ -255,7 +255,6 @@ void FindField::Highlight() {
     const QTextBlock last = document->findBlock(text_->PositionAtBottom());
     const int from = first.position();
     const int to = last.position() + last.length();
-    const int length = int(search_.Needle().size());
 
     QTextCharFormat match;
     match.setBackground(kMatchColor);
@@ -264,10 +263,10 @@ void FindField::Highlight() {
     current.setForeground(text_->palette().color(QPalette::Active, QPalette::HighlightedText));
 
     QList<QTextEdit::ExtraSelection> selections;
-    auto add = [&](int start, const QTextCharFormat& format) {
+    auto add = [&](int index, const QTextCharFormat& format) {
         QTextCursor cursor(text_->document());
-        cursor.setPosition(start);
-        cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+        cursor.setPosition(matches[size_t(index)]);
+        cursor.setPosition(search_.MatchEnd(index), QTextCursor::KeepAnchor);
         selections.append({cursor, format});
     };
     const int begin = search_.FirstAtOrAfter(from);
@@ -275,9 +274,9 @@ void FindField::Highlight() {
                         selections.size() < kMaxHighlights;
          ++i)
         if (i != current_)
-            add(matches[i], match);
+            add(i, match);
     if (current_ >= 0)
-        add(matches[current_], current);
+        add(current_, current);
     text_->setExtraSelections(selections);
 }
 
@@ -294,7 +293,8 @@ void FindField::DocumentReplaced() {
 
 bool FindField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_) {
-        if (event->type() == QEvent::Hide) {
+        // At the close request already: the window may go only once its modal loop ends.
+        if (event->type() == QEvent::Close || event->type() == QEvent::Hide) {
             StopRunning();
             Close();
         }

@@ -35,6 +35,7 @@ public:
     // What the field says about the matches.
     QString Status() const;
     const DocumentSearch& Search() const { return search_; }
+    DocumentSearch& Search() { return search_; }
     // The index of the current match among Search().Matches(), or -1.
     int Current() const { return current_; }
 

@@ -589,6 +589,9 @@ TEST(Check, ASoundCourseHasNoFindings) {
     png.open(QIODevice::WriteOnly);
     ASSERT_TRUE(image.save(&png, "PNG"));
     course.Write("lab1.thr", "{\\rtf1 a{\\pict\\pngblip " + png.data().toHex() + "}}");
+    // Plain UTF-8 with its mark is read as UTF-8; the end of a file as editors leave it.
+    course.Write("sub/lab2.qst", "\xEF\xBB\xBFВопросы\r\n");
+    course.Write("sub/lab2.tsk", Bytes("{\\rtf1 ok}\r\n\0\x1A"));
     const Checked r = Check(course);
     ASSERT_EQ(r.outcome, CourseCheck::Outcome::Checked);
     EXPECT_TRUE(r.report.findings.empty()) << Describe(r.report);

@@ -7,6 +7,7 @@
 #include "course/Catalogue.h"
 #include "course/ProgramFolder.h"
 #include "course_search/CourseIndex.h"
+#include "reading/SelectedText.h"
 #include "reading/TextMatch.h"
 
 #include <QDir>
@@ -307,11 +308,11 @@ TEST(CourseSearchAgreesWithTheViewer, OnEveryFixtureAndNeedle) {
             search.Start(document.get(), QString::fromUtf16(n));
             search.RunToEnd();
             QStringList there;
-            for (int at : search.Matches()) {
+            for (int i = 0; i < int(search.Matches().size()); ++i) {
                 QTextCursor cursor(document.get());
-                cursor.setPosition(at);
-                cursor.setPosition(at + int(match.Length()), QTextCursor::KeepAnchor);
-                there << cursor.selectedText();
+                cursor.setPosition(search.Matches()[size_t(i)]);
+                cursor.setPosition(search.MatchEnd(i), QTextCursor::KeepAnchor);
+                there << SelectedText(cursor);
             }
             EXPECT_EQ(here, there)
                 << name.toStdString() << " " << QString::fromUtf16(n).toStdString();

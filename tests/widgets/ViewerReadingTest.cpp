@@ -6,6 +6,10 @@
 #include "TestFiles.h"
 #include "ViewerSupport.h"
 
+#include "reading/PlainTextLayout.h"
+#include "reading/SelectedText.h"
+#include "richtext/BlockCuts.h"
+#include "richtext/DocumentLimits.h"
 #include "toolkit/Font.h"
 #include "toolkit/TRichEdit.h"
 
@@ -23,6 +27,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <QWheelEvent>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -433,6 +438,7 @@ TEST_F(Reading, EscapeClosingAndANewDocumentStopARunningSearch) {
         text += "some words on a line\n";
     text += "needle at the end";
     Load(text);
+    Field()->Search().SetSliceMilliseconds(1);
     enum class Stop { Escape, CloseViewer, NewDocument };
     for (const Stop stop : {Stop::Escape, Stop::CloseViewer, Stop::NewDocument}) {
         SCOPED_TRACE(int(stop));
@@ -463,6 +469,102 @@ TEST_F(Reading, EscapeClosingAndANewDocumentStopARunningSearch) {
         EXPECT_LT(selectionStart(), text.size() / 2);
         EXPECT_EQ(Field()->Current(), -1);
     }
+}
+
+// Plain text is laid out only where it is shown: the end of a long text, or a match near
+// it, is reached without laying out what comes before.
+TEST_F(Reading, PlainTextIsLaidOutOnlyWhereItIsShown) {
+    QByteArray text = ManyLines(300000);
+    text += "needle at the end";
+    Load(text);
+    QTextEdit* edit = Form1->RichEdit1;
+    const auto* layout = qobject_cast<const PlainTextLayout*>(edit->document()->documentLayout());
+    ASSERT_NE(layout, nullptr);
+    EXPECT_LT(layout->LaidOutBlocks(), 50);
+
+    struct Case {
+        const char* what;
+        std::function<void()> action;
+        int position; // where the caret must be, in view
+    };
+    const int end = edit->document()->characterCount() - 1;
+    const Case cases[] = {
+        {"Ctrl+End", [] { Key(Qt::Key_End, Qt::ControlModifier); }, end},
+        {"Ctrl+Home", [] { Key(Qt::Key_Home, Qt::ControlModifier); }, 0},
+        {"a match at the end", [] { Find(QStringLiteral("needle")); }, end - 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.action();
+        QCoreApplication::processEvents();
+        edit->viewport()->repaint();
+        EXPECT_EQ(edit->textCursor().position(), c.position);
+        EXPECT_TRUE(edit->viewport()->rect().contains(edit->cursorRect().center()));
+        EXPECT_LT(layout->LaidOutBlocks(), 100) << "laid out far more than is shown";
+    }
+
+    // An RTF document keeps Qt's own layout (tables, frames, paragraph formats).
+    Load("{\\rtf1 text\\par}");
+    EXPECT_EQ(qobject_cast<const PlainTextLayout*>(edit->document()->documentLayout()), nullptr);
+}
+
+// Laid out, plain text stands where Qt's own layout puts it: each block's place and height,
+// wrapped lines included, and a click finds the character drawn there.
+TEST_F(Reading, PlainTextStandsWhereQtsLayoutPutsIt) {
+    QByteArray text;
+    for (int i = 0; i < 60; ++i)
+        text += QByteArray("word ").repeated(i * 3 % 50) + "end\r\n";
+    text += "\r\n\tlast";
+    Load(text);
+    QTextEdit* edit = Form1->RichEdit1;
+    QTextDocument* shown = edit->document();
+    ASSERT_NE(qobject_cast<PlainTextLayout*>(shown->documentLayout()), nullptr);
+    std::unique_ptr<QTextDocument> qt(shown->clone()); // with Qt's own layout
+    qt->setPageSize(shown->pageSize());
+    ASSERT_EQ(qt->blockCount(), shown->blockCount());
+    for (int b = 0; b < shown->blockCount(); ++b) {
+        const QRectF ours = shown->documentLayout()->blockBoundingRect(shown->findBlockByNumber(b));
+        const QRectF theirs = qt->documentLayout()->blockBoundingRect(qt->findBlockByNumber(b));
+        EXPECT_NEAR(ours.top(), theirs.top(), 0.5) << b;
+        EXPECT_NEAR(ours.height(), theirs.height(), 0.5) << b;
+        EXPECT_EQ(ours.left(), theirs.left()) << b;
+    }
+    for (int position : {0, 3, 40, 400, 2000, shown->characterCount() - 1}) {
+        QTextCursor at(shown);
+        at.setPosition(std::min(position, shown->characterCount() - 1));
+        edit->setTextCursor(at);
+        edit->ensureCursorVisible();
+        const QRect r = edit->cursorRect();
+        EXPECT_EQ(edit->cursorForPosition(r.center()).position(), at.position()) << position;
+    }
+}
+
+// A line longer than a block may be is shown cut into blocks; find sees the line as the
+// file holds it, and a phrase across the cut is found and selected whole.
+TEST_F(Reading, FindSeesALineCutIntoBlocksAsTheFileHoldsIt) {
+    // The phrase's one space is the line's one break opportunity, just before the bound.
+    const int before = int(kDocumentMaxBlockChars) - 100;
+    const QByteArray line =
+        QByteArray(before, 'x') + Cp1251("бета гамма") + QByteArray(20000 - before - 10, 'x');
+    Load(line + "\r\n" + Cp1251("бета") + "\r\n");
+    const QTextDocument* doc = Form1->RichEdit1->document();
+    ASSERT_TRUE(IsCutContinuation(doc->findBlock(before + 5 + 1)))
+        << "the line is not cut inside the phrase";
+    Find(QString::fromUtf8("БЕТА ГАММА"));
+    ASSERT_EQ(Field()->Search().Matches().size(), 1u);
+    EXPECT_EQ(Field()->Status(), QString::fromUtf8("1 из 1"));
+    const QTextCursor selected = Form1->RichEdit1->textCursor();
+    EXPECT_EQ(selected.selectionStart(), before);
+    EXPECT_EQ(SelectedText(selected), QString::fromUtf8("бета гамма"));
+    // Words on either side of the cut, and each piece alone, are still found where they are.
+    Find(QString::fromUtf8("гамма"));
+    EXPECT_EQ(Field()->Search().Matches().size(), 1u);
+    Find(QString::fromUtf8("бета"));
+    EXPECT_EQ(Field()->Search().Matches().size(), 2u);
+
+    Find(QStringLiteral("xxxxxxxxxx"));
+    EXPECT_EQ(Field()->Search().Matches().size(), size_t(before / 10 + (20000 - before - 10) / 10))
+        << "x runs across the cuts at the bound";
 }
 
 TEST_F(Reading, ANewDocumentClosesTheFieldAndF3SearchesIt) {

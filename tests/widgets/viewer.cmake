@@ -24,4 +24,4 @@ foreach(size 1024x768 800x600 640x480)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${config}")
 endforeach()
 labdesk_test(viewer_reading_test widgets
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ViewerReadingTest.cpp LIBS labdesk_course_support)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ViewerReadingTest.cpp LIBS labdesk_course_support labdesk_richtext)
