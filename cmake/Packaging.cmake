@@ -127,7 +127,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 # libjpeg62-turbo, the C++ runtime) come from dpkg-shlibdeps; what Qt loads at run time
 # -- the X11 platform plugin and the layouts' substitute fonts -- is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation, fonts-urw-base35")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, fonts-liberation, fonts-urw-base35, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 
 # Which components each generator packs, and where: the archive holds the course folder

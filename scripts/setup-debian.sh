@@ -13,6 +13,8 @@ run_packages=(
   libjpeg62-turbo-dev
   # metric-compatible substitutes for the layouts' fonts, with Cyrillic
   fonts-liberation fonts-urw-base35
+  # Qt's own dialogs (printing) in Russian
+  qt6-translations-l10n
 )
 # Tests, fuzzing, benchmarks and packaging.
 test_packages=(
@@ -26,6 +28,8 @@ test_packages=(
   clang libclang-rt-14-dev unrtf time python3
   # the start-up benchmark's instruction counts (bench/shell/startup.sh --breakdown)
   valgrind
+  # printed PDFs read back (text and pages)
+  poppler-utils
   # the .deb built, inspected and checked as Debian checks packages; what a run opens traced
   dpkg-dev file lintian strace
 )

@@ -1,5 +1,7 @@
 #include "viewer/Unit1.h"
 
+#include "viewer/DocumentMenu.h"
+
 #include "forms/Form1Layout.h"
 #include "toolkit/AccessibleControls.h"
 #include "toolkit/Application.h"
@@ -67,6 +69,7 @@ TForm1::TForm1() : TForm(L::Form1) {
 
     SetActiveControl(RichEdit1);
     new TitleBeforeFindField(Label1, FindField1);
+    new DocumentMenu(RichEdit1, FindField1);
 
     ConnectHandler(Label1, &TLabel::MouseDown, this, &TForm1::Label1MouseDown);
     ConnectHandler(Label1, &TLabel::MouseMove, this, &TForm1::Label1MouseMove);

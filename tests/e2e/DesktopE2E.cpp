@@ -477,6 +477,51 @@ TEST_F(ScreenReader, ReadsTablesSuperscriptsAndTheLookOfTheText) {
     CloseAndExpectExit(main);
 }
 
+// The viewer's commands: a right click on the text shows them in Russian, Ctrl+P opens
+// the print dialog, which Escape closes with nothing printed.
+TEST_F(ScreenReader, TheViewersMenuAndItsPrintDialog) {
+    const std::string main = startAndWait(env());
+    ASSERT_FALSE(main.empty());
+    clickEntry(main, 1);
+    clickButton(main, 0);
+    const std::string viewer = WaitWindow(kViewerTitle);
+    ASSERT_FALSE(viewer.empty());
+    WaitPainted(viewer, "viewer");
+    const Geometry v = X().WindowGeometry(viewer);
+    X().XChecked({"xdotool", "mousemove", std::to_string(v.x + 200), std::to_string(v.y + 150),
+                  "click", "3"});
+    // The menu is a popup, which Qt keeps out of the accessibility tree: it is seen drawn
+    // over the cream text (its captions, which the widget tests check, in the screenshot).
+    const QRect menuArea(v.x + 205, v.y + 155, 120, 80);
+    ASSERT_TRUE(WaitFor([&] { return DarkestIn(Shot("context-menu"), menuArea) < 90; }))
+        << "no menu appeared";
+    ASSERT_TRUE(KeyTo(viewer, "Escape"));
+    ASSERT_TRUE(WaitFor([&] { return DarkestIn(Shot("menu-closed"), menuArea) > 200; }));
+
+    ASSERT_TRUE(KeyTo(viewer, "ctrl+p"));
+    std::string dialog;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const std::string& name : {"Печать", "Print"}) {
+            const auto ids = WindowsNamed(name);
+            if (!ids.empty())
+                dialog = ids.front();
+        }
+        return !dialog.empty();
+    })) << "no print dialog";
+    WaitPainted(dialog, "print-dialog");
+    ASSERT_TRUE(KeyTo(dialog, "Escape"));
+    ASSERT_TRUE(WaitGone(dialog));
+    EXPECT_TRUE(X().IsViewable(viewer)) << "Escape in the dialog closed the viewer";
+    EXPECT_EQ(RunCommand({"find", Course().Path(), "/tmp", "-maxdepth", "1", "-newer",
+                          Course().Path() + "/Descript.map", "-name", "*.pdf"})
+                  .out,
+              "")
+        << "a cancelled print wrote a file";
+    ASSERT_TRUE(KeyTo(viewer, "alt+F4"));
+    ASSERT_TRUE(WaitGone(viewer));
+    CloseAndExpectExit(main);
+}
+
 TEST_F(ScreenReader, ReadsTheFailureBoxsText) {
     RunCommand({"rm", Course().Path() + "/Descript.map"});
     Start(env());

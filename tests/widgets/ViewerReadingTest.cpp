@@ -582,8 +582,8 @@ TEST_F(Reading, ANewDocumentClosesTheFieldAndF3SearchesIt) {
 // The open field covers the strip's end: a long title ends in an ellipsis before it, and
 // comes back whole when the field closes; a count of seven digits is shown whole.
 TEST_F(Reading, ALongTitleEndsBeforeTheFieldAndALargeCountFitsIt) {
-    Form1->Label1->SetCaption(QString::fromUtf8(
-        " Лабораторная работа №4. Одномерные и двумерные массивы, их обработка"));
+    Form1->Label1->SetCaption(
+        QString::fromUtf8(" Лабораторная работа №4. Одномерные и двумерные массивы, их обработка"));
     const QRgb white = qRgb(255, 255, 255);
     const Ink whole = InkOf(GrabOf(Form1->Label1), white);
     Key(Qt::Key_F, Qt::ControlModifier);

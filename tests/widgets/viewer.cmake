@@ -25,3 +25,7 @@ foreach(size 1024x768 800x600 640x480)
 endforeach()
 labdesk_test(viewer_reading_test widgets
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ViewerReadingTest.cpp LIBS labdesk_course_support labdesk_richtext)
+# Printing to PDF, read back with poppler-utils (skipped without them).
+labdesk_test(viewer_print_test widgets
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ViewerPrintTest.cpp
+  LIBS labdesk_course_support Qt6::PrintSupport)

@@ -1,0 +1,169 @@
+// Printing a document from the viewer to a PDF file, read back by poppler's pdftotext and
+// pdftoppm: the text in order, the title on every page and "n / m" at its foot, tables
+// split by rows, a picture wider than the page drawn within it, the zoom not printed.
+
+#include "TestFiles.h"
+#include "ViewerSupport.h"
+
+#include "toolkit/TRichEdit.h"
+#include "viewer/DocumentMenu.h"
+#include "viewer/Unit1.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace WidgetTest;
+
+namespace {
+
+// A red picture of 1500 x 100 pixels, shown at 25 x 1.67 cm: wider than any page.
+QByteArray RedPicture() {
+    QImage image(1500, 100, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return "{\\pict\\pngblip\\picw1500\\pich100\\picwgoal14173\\pichgoal945 " + png.toHex() + "}";
+}
+
+// Cyrillic text (Windows-1251), a table of 80 rows and the picture.
+QByteArray Fixture() {
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 "
+                     "\xcd\xe0\xf7\xe0\xeb\xee \xf2\xe5\xea\xf1\xf2\xe0\\par "; // Начало текста
+    for (int row = 1; row <= 80; ++row)
+        rtf += "\\trowd\\cellx3000\\cellx6000\\pard\\intbl Row " + QByteArray::number(row) +
+               "\\cell value " + QByteArray::number(row * 7) + "\\cell\\row ";
+    rtf += "\\pard " + RedPicture() + "\\par \xca\xee\xed\xe5\xf6\\par}"; // Конец
+    return rtf;
+}
+
+QString RunTool(const QString& program, const QStringList& arguments) {
+    QProcess p;
+    p.start(program, arguments);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class Printing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty() ||
+            QStandardPaths::findExecutable("pdftoppm").isEmpty())
+            GTEST_SKIP() << "poppler-utils (pdftotext, pdftoppm) is not installed";
+        form_ = std::make_unique<TForm1>();
+        Form1 = form_.get();
+        Form1->setWindowTitle(QStringLiteral("Лабораторная работа №3"));
+        Form1->RichEdit1->LoadFromFile(WriteFile(dir_, QStringLiteral("lab.thr"), Fixture()));
+    }
+    void TearDown() override {
+        Form1 = nullptr;
+        form_.reset();
+    }
+    // Prints through the viewer's menu as its dialog would; the PDF's path.
+    QString Print(QPrinter::PrintRange range) {
+        const QString pdf = dir_.filePath(QStringLiteral("out%1.pdf").arg(++prints_));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPrintRange(range);
+        Form1->RichEdit1->findChild<DocumentMenu*>()->PrintTo(printer);
+        return pdf;
+    }
+    static QStringList Pages(const QString& pdf) {
+        QStringList pages = RunTool("pdftotext", {"-layout", pdf, "-"}).split(QChar('\f'));
+        if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+            pages.removeLast();
+        return pages;
+    }
+
+    QTemporaryDir dir_;
+    int prints_ = 0;
+    std::unique_ptr<TForm1> form_;
+};
+
+} // namespace
+
+TEST_F(Printing, TheWholeDocumentInOrderWithTitleAndPageNumbersOnEveryPage) {
+    Form1->RichEdit1->SetZoomPercent(200); // the zoom is the screen's, not the paper's
+    const QString pdf = Print(QPrinter::AllPages);
+    const QStringList pages = Pages(pdf);
+    ASSERT_GE(pages.size(), 2) << "80 table rows fit on one page";
+    const int m = int(pages.size());
+    for (int n = 0; n < m; ++n) {
+        SCOPED_TRACE(n + 1);
+        EXPECT_TRUE(pages[n].trimmed().startsWith(QString::fromUtf8("Лабораторная работа №3")))
+            << pages[n].left(80).toStdString();
+        // pdftotext reads the footer's thin spaces as none.
+        EXPECT_TRUE(pages[n].contains(
+            QRegularExpression(QStringLiteral("\\b%1 ?/ ?%2\\b").arg(n + 1).arg(m))));
+    }
+    const QString all = pages.join(QString());
+    int at = 0;
+    for (const QString& piece :
+         {QStringLiteral("Начало текста"), QStringLiteral("Row 1 "), QStringLiteral("Row 40 "),
+          QStringLiteral("Row 80 "), QStringLiteral("Конец")}) {
+        const int found = int(all.indexOf(piece, at));
+        EXPECT_GE(found, 0) << piece.toStdString() << " missing or out of order";
+        if (found >= 0)
+            at = found;
+    }
+    // Each row whole on one page: a row's two cells on one line.
+    for (int row = 1; row <= 80; ++row)
+        EXPECT_TRUE(all.contains(
+            QRegularExpression(QStringLiteral("Row %1 +value %2\\b").arg(row).arg(row * 7))))
+            << "row " << row;
+    Form1->RichEdit1->SetZoomPercent(100);
+    EXPECT_EQ(Pages(Print(QPrinter::AllPages)).size(), m) << "the zoom changed the pages";
+
+    // The picture: red on the last page, within the page's text width, not cut.
+    const QString prefix = dir_.filePath(QStringLiteral("page"));
+    RunTool("pdftoppm",
+            {"-r", "30", "-f", QString::number(m), "-l", QString::number(m), "-png", pdf, prefix});
+    QImage page;
+    for (const QString& name : QDir(dir_.path()).entryList({"page*.png"}))
+        page.load(dir_.filePath(name));
+    ASSERT_FALSE(page.isNull());
+    int left = page.width(), right = -1, reds = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb c = page.pixel(x, y);
+            if (qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80) {
+                ++reds;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    ASSERT_GT(reds, 0) << "the picture is not printed";
+    const double mm = page.width() / 210.0;
+    EXPECT_GE(left, int(18 * mm)) << "the picture runs into the left margin";
+    EXPECT_LE(right, int(page.width() - 18 * mm)) << "the picture runs past the page";
+    EXPECT_GT(right - left, int(150 * mm)) << "the picture is not drawn at the page's width";
+}
+
+TEST_F(Printing, TheSelectionAlone) {
+    QTextDocument* document = Form1->RichEdit1->document();
+    QTextCursor c = Form1->RichEdit1->textCursor();
+    c.setPosition(document->find("Row 10").selectionStart());
+    c.setPosition(document->find("value 77").selectionEnd(), QTextCursor::KeepAnchor);
+    Form1->RichEdit1->setTextCursor(c);
+    const QStringList pages = Pages(Print(QPrinter::Selection));
+    ASSERT_EQ(pages.size(), 1);
+    // Rows 10 and 11 with both their cells, as Qt selects a table's cells.
+    EXPECT_TRUE(pages[0].contains(QRegularExpression("Row 10 *value 70")) &&
+                pages[0].contains(QRegularExpression("Row 11 *value 77")))
+        << pages[0].toStdString();
+    EXPECT_FALSE(pages[0].contains("Row 12 ") || pages[0].contains(QStringLiteral("Начало")));
+    EXPECT_TRUE(pages[0].contains(QRegularExpression("\\b1 ?/ ?1\\b")));
+}
