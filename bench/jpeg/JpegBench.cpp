@@ -42,9 +42,16 @@ int Make(const QString& dir) {
     const auto at = [&](const char* name) { return dir + '/' + name; };
     bool ok = Write(at("photo-4000x3000.jpg"), CompressPicture({4000, 3000}));
     // At the pixel bound, and in the layout that needs the most memory: progressive, 4:4:4.
-    ok &= Write(at("bound-10950x10958-prog.jpg"),
+    ok &= Write(at("bound-5656x5657-prog.jpg"),
+                AssembleFlatJpeg({5656, 5657, 3, FixtureCoding::Progressive}));
+    // The 120 megapixels the bound once allowed: refused now.
+    ok &= Write(at("past-10950x10958-prog.jpg"),
                 AssembleFlatJpeg({10950, 10958, 3, FixtureCoding::Progressive}));
-    ok &= Write(at("photo-12000x8334.jpg"), CompressPicture({12000, 8334}));
+    ok &= Write(at("photo-6000x5333.jpg"), CompressPicture({6000, 5333}));
+    // A busy photograph in the costliest layout: progressive, 4:4:4, high quality.
+    ok &= Write(at("photo-prog444-6000x5000.jpg"),
+                CompressPicture({6000, 5000, FixtureColour::Colour, FixtureCoding::Progressive,
+                                 FixtureChroma::Full, 95}));
     ok &= Write(at("hostile-16384-baseline.jpg"), AssembleFlatJpeg({16384, 16384, 3}));
     ok &= Write(at("hostile-65500-prog.jpg"),
                 AssembleFlatJpeg({65500, 65500, 1, FixtureCoding::Progressive}));
@@ -52,9 +59,9 @@ int Make(const QString& dir) {
                 AssembleFlatJpeg({4000, 3000, 1, FixtureCoding::Progressive, 3000}));
     ok &= Write(at("limit-1000-scans.jpg"),
                 AssembleFlatJpeg({4000, 3000, 1, FixtureCoding::Progressive, kJpegMaxScans}));
-    // The slowest picture the limits let through: every scan revisits all 1.9 million blocks.
-    ok &= Write(at("limit-1000-scans-120mp.jpg"),
-                AssembleFlatJpeg({10950, 10958, 1, FixtureCoding::Progressive, kJpegMaxScans}));
+    // A thousand scans over the pixel bound: refused once the scanning bound is reached.
+    ok &= Write(at("limit-1000-scans-32mp.jpg"),
+                AssembleFlatJpeg({5656, 5657, 1, FixtureCoding::Progressive, kJpegMaxScans}));
     return ok ? 0 : 1;
 }
 

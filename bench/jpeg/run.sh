@@ -14,7 +14,8 @@ trap 'rm -rf "$work"' EXIT
 echo
 "$bench" compare "$work/photo-4000x3000.jpg" 15
 echo
-for f in photo-12000x8334 bound-10950x10958-prog hostile-16384-baseline hostile-65500-prog \
-         hostile-3000-scans limit-1000-scans limit-1000-scans-120mp; do
+for f in photo-6000x5333 photo-prog444-6000x5000 bound-5656x5657-prog past-10950x10958-prog \
+         hostile-16384-baseline hostile-65500-prog hostile-3000-scans limit-1000-scans \
+         limit-1000-scans-32mp; do
   /usr/bin/time -f "  peak %M KiB, %e s wall" "$bench" decode "$work/$f.jpg"
 done

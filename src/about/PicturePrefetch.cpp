@@ -8,6 +8,7 @@
 #include <future>
 #include <optional>
 #include <sys/stat.h>
+#include <system_error>
 #include <tuple>
 
 namespace {
@@ -87,16 +88,22 @@ void PicturePrefetch::StartForAboutBox() {
 
 void PicturePrefetch::Start(const FilePath& path, const TJPEGSettings& settings) {
     PendingRead().reset();
-    PendingRead().emplace(Pending{path, settings, std::async(std::launch::async, [path, settings] {
-                                      Outcome outcome;
-                                      outcome.stamp = FileStamp::Of(path);
-                                      try {
-                                          outcome.picture = TJPEGImage::ReadPicture(path, settings);
-                                      } catch (...) {
-                                          outcome.failure = std::current_exception();
-                                      }
-                                      return outcome;
-                                  })});
+    std::future<Outcome> outcome;
+    try {
+        outcome = std::async(std::launch::async, [path, settings] {
+            Outcome o;
+            o.stamp = FileStamp::Of(path);
+            try {
+                o.picture = TJPEGImage::ReadPicture(path, settings);
+            } catch (...) {
+                o.failure = std::current_exception();
+            }
+            return o;
+        });
+    } catch (const std::system_error&) {
+        return; // no thread to be had (memory is short): the About box reads the file itself
+    }
+    PendingRead().emplace(Pending{path, settings, std::move(outcome)});
 }
 
 void PicturePrefetch::WaitUntilRead() {

@@ -27,26 +27,29 @@ struct TJPEGSettings {
     bool OnePass = false;   // a fixed colour cube instead of a palette chosen from the picture
 };
 
-// Limits that keep a hostile picture from exhausting the machine. Two-pass quantisation
-// holds the whole picture (3 bytes a pixel) and a progressive file its coefficients
-// (up to 6 bytes a pixel) while decoding; at the pixel bound that is about 1.1 GB, so a
-// picture of up to 120 megapixels decodes within 1.5 GiB together with its result.
-// Each side is also limited to 65500 pixels by the library itself.
-inline constexpr qint64 kJpegMaxPixels = 120'000'000;
+// Limits that keep a hostile picture from exhausting the machine or holding up the start:
+// the main window waits for the About box's picture, and must come within 2 s. Decoding
+// costs about 17 ns a pixel (two-pass quantisation, dithering) plus about 33 ns a byte of
+// compressed data (measured in CPU time with bench/jpeg: 120 megapixels of flat progressive
+// 4:4:4 colour 2.1 s, 100 of a baseline photograph 1.7 s, 30 of a busy progressive 4:4:4
+// photograph at quality 95, 26 MB, 1.4 s). At the pixel and file bounds below that is about
+// 1.3 s. Two-pass quantisation holds the whole picture (3 bytes a pixel) and a progressive
+// file its coefficients (up to 6 bytes a pixel): about 300 MB at the pixel bound. Each side
+// is also limited to 65500 pixels by the library itself.
+inline constexpr qint64 kJpegMaxPixels = 32'000'000;
 // A progressive file may hold at most this many scans; each one revisits every block.
 inline constexpr int kJpegMaxScans = 1000;
 // And all its scans together may visit at most this many pixels: 50 passes over a picture
-// at the pixel bound, a couple of seconds. A small file of a thousand scans over a large
-// picture would otherwise stall start-up for most of a minute.
-inline constexpr qint64 kJpegMaxScanPixels = 6'000'000'000;
+// at the pixel bound. A small file of a thousand scans over a large picture would otherwise
+// stall start-up for most of a minute.
+inline constexpr qint64 kJpegMaxScanPixels = 1'600'000'000;
 // The library's own memory limit, in bytes: a backstop. The heaviest picture within the pixel
-// bound (progressive, 4:4:4, two-pass) needs about 1.08e9 of it; the result and the file's
+// bound (progressive, 4:4:4, two-pass) needs about 0.29e9 of it; the result and the file's
 // bytes come on top.
-inline constexpr long kJpegMaxMemory = 1'200'000'000;
-// The largest picture file read at all: its bytes are held in memory while it decodes, so
-// together with the above the peak stays under 1.5 GiB. Pictures within the pixel bound
-// are far smaller, even at the highest quality.
-inline constexpr qint64 kJpegMaxFileBytes = 256LL << 20;
+inline constexpr long kJpegMaxMemory = 400'000'000;
+// The largest picture file read at all: its compressed data is what costs beyond the
+// pixels (a busy progressive photograph of 30 megapixels at quality 95 takes 26 MB).
+inline constexpr qint64 kJpegMaxFileBytes = 24LL << 20;
 
 // Decodes a whole JPEG file held in memory into an 8-bit indexed picture with a 256-entry
 // colour table: the entries the quantiser chose, the rest black. Refuses files that are not

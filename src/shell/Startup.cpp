@@ -6,6 +6,7 @@
 #include "main_window/Main.h"
 #include "shell/ProgramWindows.h"
 #include "shell/ReportFailure.h"
+#include "shell/TerminationSignals.h"
 #include "toolkit/Application.h"
 #include "toolkit/Font.h"
 
@@ -16,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sys/resource.h>
+#include <system_error>
 #include <unistd.h>
 
 ShowRequest ParseShowRequest(const QByteArray& value) {
@@ -33,7 +36,11 @@ void StartReadingAhead() {
     // the About box's picture (its failures still come up in the About box's creation
     // handler) and the font configuration.
     PicturePrefetch::StartForAboutBox();
-    StartReadingFontConfiguration();
+    try {
+        StartReadingFontConfiguration();
+    } catch (const std::system_error&) {
+        // No thread to be had (memory is short): Qt reads it when it first needs it.
+    }
 }
 
 int RunProgram(ShowRequest request) {
@@ -75,6 +82,24 @@ void MessageHandler(QtMsgType type, const QMessageLogContext&, const QString& me
 } // namespace
 
 int ProgramMain(int argc, char** argv) {
+    // Below this much address space Qt's and fontconfig's own start-up fails inside those
+    // libraries (fontconfig faults on an allocation it does not check while it reads its
+    // configuration; measured: 120 MB crashes, 140 MB starts). Say so as for a missing
+    // display; past this point a shortage is a failure box or a refused file.
+    constexpr rlim_t kStartAddressSpace = rlim_t(256) << 20;
+    for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        rlimit limit{};
+        if (::getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+            limit.rlim_cur < kStartAddressSpace) {
+            std::fprintf(stderr,
+                         "labdesk: cannot start: a memory limit of %llu MiB (ulimit -%c) is "
+                         "below the %llu MiB it needs to start\n",
+                         static_cast<unsigned long long>(limit.rlim_cur >> 20),
+                         resource == RLIMIT_AS ? 'v' : 'd',
+                         static_cast<unsigned long long>(kStartAddressSpace >> 20));
+            return 1;
+        }
+    }
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     const bool x11 = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
     const bool wayland = std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY");
@@ -127,6 +152,6 @@ int ProgramMain(int argc, char** argv) {
     QApplication app(qtArgc, qtArgv);
     constructingApplication = false;
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/labdesk/labdesk-32.png")));
-    Application::InstallTerminationSignals();
+    TerminationSignals::Install();
     return RunProgram(request);
 }

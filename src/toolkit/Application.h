@@ -31,10 +31,6 @@ void ShowFailureBox(const QString& text);
 void Terminate();
 bool Terminated();
 
-// Turns SIGTERM, SIGINT and SIGHUP into Terminate(), so the program ends with exit
-// code 0 when the session or a task manager asks it to.
-void InstallTerminationSignals();
-
 } // namespace Application
 
 // Runs one creation or event handler. Whatever escapes it goes to the failure display;

@@ -251,20 +251,27 @@ XSession::XSession(int width, int height) : width_(width), height_(height) {
         throw std::runtime_error("Xvfb did not report a display within the bound");
     display_ = ":" + trim(number);
 
+    // openbox names itself on the root window (_NET_SUPPORTING_WM_CHECK) first thing in its
+    // start-up, then reads its configuration and its key bindings, and only then enters its
+    // event loop, running its start-up command right before. A window mapped in between
+    // can stay unmanaged until some later event happens to reach openbox: its map request
+    // was read off the connection during the start-up and openbox went to sleep with it
+    // queued (seen with strace: the program's MapWindow was written; the window appeared
+    // as soon as another client mapped one). So the session is ready once that command ran.
+    const std::string ready = home_ + "/openbox-ready";
     Process::Options wo;
-    wo.argv = {"openbox", "--sm-disable"};
+    wo.argv = {"openbox", "--sm-disable", "--startup", "touch " + ready};
     wo.env = {{"DISPLAY", display_},
               {"HOME", home_},
               {"XDG_CONFIG_HOME", home_ + "/config"},
               {"XDG_CACHE_HOME", home_ + "/cache"}};
     wo.logFile = home_ + "/openbox.log";
     wm_.emplace(wo);
-    // The window manager is ready once it names itself on the root window.
-    const bool ready = WaitFor([&] {
-        const std::string p = X({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out;
-        return p.find("window id") != std::string::npos;
+    const bool started = WaitFor([&] {
+        struct stat st {};
+        return ::stat(ready.c_str(), &st) == 0;
     });
-    if (!ready)
+    if (!started)
         throw std::runtime_error("openbox did not start within the bound");
     // The first key that xdotool types comes from the server's XTEST keyboard, and the
     // switch from the core keyboard to it announces a new keyboard to every client.

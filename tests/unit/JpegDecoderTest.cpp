@@ -336,12 +336,12 @@ INSTANTIATE_TEST_SUITE_P(
                     [] {
                         return AssembleFlatJpeg({16384, 16384, 3});
                     },
-                    "Picture too large: 16384 x 16384 pixels exceed the limit of 120000000 pixels"},
+                    "Picture too large: 16384 x 16384 pixels exceed the limit of 32000000 pixels"},
         FailureCase{"JustOverTheBound",
                     [] {
-                        return AssembleFlatJpeg({12000, 10001, 1, FixtureCoding::Progressive});
+                        return AssembleFlatJpeg({8000, 4001, 1, FixtureCoding::Progressive});
                     },
-                    "Picture too large: 12000 x 10001 pixels exceed the limit of 120000000 pixels"},
+                    "Picture too large: 8000 x 4001 pixels exceed the limit of 32000000 pixels"},
         FailureCase{"WiderThanTheLibraryTakes",
                     [] {
                         return AssembleFlatJpeg({65535, 8}).left(200);
@@ -353,13 +353,13 @@ INSTANTIATE_TEST_SUITE_P(
                 return AssembleFlatJpeg({64, 48, 1, FixtureCoding::Progressive, kJpegMaxScans + 1});
             },
             "Progressive JPEG file has more than 1000 scans"},
-        // 100 scans over 64 megapixels: within the scan count, far beyond the scanning bound.
+        // 100 scans over 25 megapixels: within the scan count, past the scanning bound.
         FailureCase{
             "TooMuchScanning",
             [] {
-                return AssembleFlatJpeg({8000, 8000, 1, FixtureCoding::Progressive, 100});
+                return AssembleFlatJpeg({5000, 5000, 1, FixtureCoding::Progressive, 100});
             },
-            "Progressive JPEG file has too many scans for a picture of 8000 x 8000 pixels"}),
+            "Progressive JPEG file has too many scans for a picture of 5000 x 5000 pixels"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

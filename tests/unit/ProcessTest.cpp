@@ -1,10 +1,13 @@
+#include "JpegFixtures.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -84,5 +87,52 @@ TEST(Process, ATerminationRequestEndsTheRunWithCodeZero) {
         ASSERT_TRUE(p.waitForFinished(10000)) << sig;
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << sig;
         EXPECT_EQ(p.exitCode(), 0) << sig;
+    }
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LABDESK_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define LABDESK_ADDRESS_SANITIZER 1
+#endif
+
+// Short of memory anywhere in its run, the program says in one line that it cannot start,
+// or shows what it could not load in a failure box and runs on; it never dies of it. The
+// course's picture needs some 600 MB to decode (64 megapixels, progressive, colour).
+TEST(Process, UnderAMemoryLimitItRefusesToStartOrRunsOnButNeverCrashes) {
+#ifdef LABDESK_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
+#endif
+    for (const rlim_t mib : {rlim_t(128), rlim_t(300), rlim_t(400), rlim_t(600), rlim_t(1000)}) {
+        SCOPED_TRACE(std::to_string(mib) + " MiB");
+        Course course;
+        QFile picture(course.dir.path() + "/Resource.dat");
+        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+        picture.write(AssembleFlatJpeg({8000, 8000, 3, FixtureCoding::Progressive}));
+        picture.close();
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.setChildProcessModifier([mib] {
+            const rlimit limit{mib << 20, mib << 20};
+            ::setrlimit(RLIMIT_AS, &limit);
+        });
+        p.start(course.exe, {});
+        ASSERT_TRUE(p.waitForStarted(5000));
+        if (!p.waitForFinished(1500)) {
+            ::kill(pid_t(p.processId()), SIGTERM);
+            ASSERT_TRUE(p.waitForFinished(10000));
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "no crash";
+            EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+            continue;
+        }
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "no crash";
+        const QByteArray err = p.readAllStandardError();
+        EXPECT_EQ(p.exitCode(), 1) << err.constData();
+        EXPECT_TRUE(err.contains("cannot start")) << err.constData();
     }
 }

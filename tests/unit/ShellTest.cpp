@@ -4,12 +4,17 @@
 #include "course/ProgramFolder.h"
 #include "main_window/MainLayout.h"
 #include "shell/Startup.h"
+#include "shell/TerminationSignals.h"
 #include "toolkit/Font.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -225,3 +230,38 @@ TEST_F(FileIOTest, ExistenceTest) {
     EXPECT_FALSE(FileExists(Path("missing/f")));
     EXPECT_FALSE(FileExists(""));
 }
+
+// A termination request ends the run with code 0 even while the user-interface thread is
+// held by a long piece of work (a document load runs on it), instead of after the work.
+class TerminationRequest : public ::testing::TestWithParam<int> {};
+
+// The program's run with its user-interface thread held by work that never looks at the
+// event loop; sig comes 100 ms into it.
+[[noreturn]] void BusyRunWithRequest(int sig) {
+    int argc = 1;
+    char name[] = "shell_test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    TerminationSignals::Install();
+    std::thread([sig] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::kill(::getpid(), sig);
+    }).detach();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+    std::_Exit(3);
+}
+
+TEST_P(TerminationRequest, EndsTheRunWhileTheUserInterfaceThreadIsBusy) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_EXIT(BusyRunWithRequest(GetParam()), ::testing::ExitedWithCode(0), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(30))
+        << "the run ended only with the work";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminationRequest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
