@@ -82,49 +82,62 @@ void CourseSearch::Run() {
             request = taken_ = requested_;
             needle = requestedNeedle_;
         }
-        const TextMatch match(needle);
-        if (match.FindsNothing() && !indexed) {
-            // Nothing to find: the index waits for the first real search.
-            Post(request, CourseHits{needle, {}, 0});
-            continue;
+        try {
+            if (!Serve(request, needle, indexed))
+                return;
+        } catch (const std::exception&) {
+            // Short of memory (or of threads): this search gives nothing, the index is left as
+            // it was, and the next keystroke tries again. Nothing may leave this thread.
+            previous_.clear();
         }
-        const std::vector<CourseDocument> documents = CourseDocuments(catalogue_);
-        QElapsedTimer sinceReport;
-        sinceReport.start();
-        bool quit = false;
-        indexed = true;
-        if (index_.Refresh(documents, [&](int done, int total) {
-                {
-                    std::lock_guard lock(mutex_);
-                    quit = quit_;
-                }
-                if (done == total || sinceReport.elapsed() >= kReadingReportMs) {
-                    sinceReport.restart();
-                    PostReading(done, total);
-                }
-                return !quit;
-            }))
-            previous_.clear(); // the documents are numbered anew
-        if (quit)
-            return;
-        {
-            std::lock_guard lock(mutex_);
-            indexLength_ = index_.TextLength();
-            indexBytes_ = index_.TextBytes();
-            // A later search waits: it is taken up at once.
-            if (requested_ != request)
-                continue;
-        }
-        // A needle that goes on from the last one finds only in the documents that one did.
-        const bool narrower = !previous_.isEmpty() && needle.startsWith(previous_);
-        std::vector<char> matched;
-        CourseHits hits = index_.Search(
-            match, [&] { return Superseded(request); }, narrower ? &previousMatched_ : nullptr,
-            &matched);
-        if (Superseded(request))
-            continue;
-        previous_ = needle;
-        previousMatched_ = std::move(matched);
-        Post(request, std::move(hits));
     }
+}
+
+// One search: the index brought up to date, then searched. False when the object is going.
+bool CourseSearch::Serve(std::uint64_t request, const QString& needle, bool& indexed) {
+    const TextMatch match(needle);
+    if (match.FindsNothing() && !indexed) {
+        // Nothing to find: the index waits for the first real search.
+        Post(request, CourseHits{needle, {}, 0});
+        return true;
+    }
+    const std::vector<CourseDocument> documents = CourseDocuments(catalogue_);
+    QElapsedTimer sinceReport;
+    sinceReport.start();
+    bool quit = false;
+    indexed = true;
+    if (index_.Refresh(documents, [&](int done, int total) {
+            {
+                std::lock_guard lock(mutex_);
+                quit = quit_;
+            }
+            if (done == total || sinceReport.elapsed() >= kReadingReportMs) {
+                sinceReport.restart();
+                PostReading(done, total);
+            }
+            return !quit;
+        }))
+        previous_.clear(); // the documents are numbered anew
+    if (quit)
+        return false;
+    {
+        std::lock_guard lock(mutex_);
+        indexLength_ = index_.TextLength();
+        indexBytes_ = index_.TextBytes();
+        // A later search waits: it is taken up at once.
+        if (requested_ != request)
+            return true;
+    }
+    // A needle that goes on from the last one finds only in the documents that one did.
+    const bool narrower = !previous_.isEmpty() && needle.startsWith(previous_);
+    std::vector<char> matched;
+    CourseHits hits = index_.Search(
+        match, [&] { return Superseded(request); }, narrower ? &previousMatched_ : nullptr,
+        &matched);
+    if (Superseded(request))
+        return true;
+    previous_ = needle;
+    previousMatched_ = std::move(matched);
+    Post(request, std::move(hits));
+    return true;
 }

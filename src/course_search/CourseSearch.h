@@ -40,6 +40,7 @@ signals:
 
 private:
     void Run();
+    bool Serve(std::uint64_t request, const QString& needle, bool& indexed);
     bool Superseded(std::uint64_t request) const;
     void Post(std::uint64_t request, CourseHits hits);
     void PostReading(int done, int total);
