@@ -1,6 +1,6 @@
 // Any bytes through the metafile player, as each kind of picture it plays: WMF, EMF (EMF+
-// included), a packed DIB, and a device-dependent bitmap whose description comes from the
-// input's first bytes. Each into a small picture, and the metafiles also at the size a
+// included), QuickDraw PICT, a packed DIB, and a device-dependent bitmap whose description comes
+// from the input's first bytes. Each into a small picture, and the metafiles also at the size a
 // document shows them at (their own size, within the pixel limit, or a page's width), since
 // costs that grow with the picture's size do not show in a small one.
 #include "metafile/MetafileRenderer.h"
@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MetafileLimits limits;
     limits.maxMilliseconds = 2000;
     const MetafileRenderer renderer(limits);
-    for (PictureKind kind : {PictureKind::Wmf, PictureKind::Emf, PictureKind::Dib}) {
+    for (PictureKind kind :
+         {PictureKind::Wmf, PictureKind::Emf, PictureKind::Pict, PictureKind::Dib}) {
         const QSizeF natural = MetafileRenderer::NaturalSize(bytes, kind);
         volatile int width = int(natural.width());
         (void)width;

@@ -72,7 +72,8 @@ jpeg_fuzzer)
     options+=(-max_len=65536) ;;
 metafile_fuzzer)
     cp -n "$root"/tests/data/metafile/*.wmf "$root"/tests/data/metafile/*.emf \
-        "$root"/tests/data/metafile/*.dib "$here"/regressions/metafile_fuzzer/* "$corpus"/
+        "$root"/tests/data/metafile/*.dib "$root"/tests/data/metafile/*.pict \
+        "$here"/regressions/metafile_fuzzer/* "$corpus"/
     options+=(-max_len=65536) ;;
 *)
     echo "no fuzzer $target" >&2

@@ -209,9 +209,10 @@ int main(int argc, char** argv) {
             return 2;
         const QByteArray bytes = f.readAll();
         const QByteArray kind(argv[2]);
-        const PictureKind k = kind == "wmf"   ? PictureKind::Wmf
-                              : kind == "emf" ? PictureKind::Emf
-                                              : PictureKind::Dib;
+        const PictureKind k = kind == "wmf"    ? PictureKind::Wmf
+                              : kind == "emf"  ? PictureKind::Emf
+                              : kind == "pict" ? PictureKind::Pict
+                                               : PictureKind::Dib;
         QElapsedTimer clock;
         clock.start();
         const auto result =

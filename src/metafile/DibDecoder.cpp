@@ -3,6 +3,7 @@
 #include "metafile/ByteReader.h"
 
 #include <QRgb>
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -130,7 +131,8 @@ QSize DibDecoder::SizeOf(QByteArrayView dib) {
     return h.valid ? QSize(h.width, h.height) : QSize();
 }
 
-QImage DibDecoder::Decode(QByteArrayView info, QByteArrayView bits, Layout layout) const {
+QImage DibDecoder::Decode(QByteArrayView info, QByteArrayView bits, Layout layout,
+                          Alpha alpha) const {
     const Header h = ReadHeader(info);
     if (!h.valid || qint64(h.width) * h.height > maxPixels_)
         return {};
@@ -146,7 +148,9 @@ QImage DibDecoder::Decode(QByteArrayView info, QByteArrayView bits, Layout layou
     if (h.bitCount <= 8 && r.Short())
         return {};
 
-    QImage image(h.width, h.height, QImage::Format_RGB32);
+    const bool withAlpha = alpha == Alpha::Premultiplied && h.bitCount == 32;
+    QImage image(h.width, h.height,
+                 withAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (image.isNull())
         return {};
     auto rowOf = [&](int stored) { return h.topDown ? stored : h.height - 1 - stored; };
@@ -218,6 +222,12 @@ QImage DibDecoder::Decode(QByteArrayView info, QByteArrayView bits, Layout layou
                 const uint32_t p = b.U32(row + 4 * qsizetype(x));
                 c = fields ? qRgb(Channel(p, masks[0]), Channel(p, masks[1]), Channel(p, masks[2]))
                            : qRgb((p >> 16) & 255, (p >> 8) & 255, p & 255);
+                if (withAlpha) {
+                    // Premultiplied: no channel above the alpha.
+                    const int a = int(p >> 24);
+                    c = qRgba(std::min(qRed(c), a), std::min(qGreen(c), a), std::min(qBlue(c), a),
+                              a);
+                }
                 break;
             }
             }

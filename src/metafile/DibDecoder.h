@@ -16,7 +16,10 @@ public:
     // `info` starts with the header; `bits` are the pixel rows. For a packed DIB (header,
     // colour table and bits in one run) pass the same bytes as both and `packed` true.
     enum class Layout { Separate, Packed };
-    QImage Decode(QByteArrayView info, QByteArrayView bits, Layout layout) const;
+    // A 32-bit bitmap's fourth byte: unused, or premultiplied alpha (as ALPHABLEND reads it).
+    enum class Alpha { Ignored, Premultiplied };
+    QImage Decode(QByteArrayView info, QByteArrayView bits, Layout layout,
+                  Alpha alpha = Alpha::Ignored) const;
     QImage DecodePacked(QByteArrayView dib) const { return Decode(dib, dib, Layout::Packed); }
 
     QImage DecodeDeviceBitmap(QByteArrayView bits, const DeviceBitmapInfo& format) const;

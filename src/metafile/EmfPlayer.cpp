@@ -63,13 +63,14 @@ std::vector<QPolygonF> PolyPoints(const ByteReader& r, bool small) {
 }
 
 // The bitmap a blit record points at; null when it has none or it cannot be read.
-QImage Bitmap(const ByteReader& r, qsizetype offInfo, qsizetype offBits, RenderBudget& budget) {
+QImage Bitmap(const ByteReader& r, qsizetype offInfo, qsizetype offBits, RenderBudget& budget,
+              DibDecoder::Alpha alpha = DibDecoder::Alpha::Ignored) {
     const uint32_t infoAt = r.U32(offInfo), infoSize = r.U32(offInfo + 4);
     const uint32_t bitsAt = r.U32(offBits), bitsSize = r.U32(offBits + 4);
     if (infoSize == 0 || !r.Has(infoAt, infoSize) || !r.Has(bitsAt, bitsSize))
         return {};
     QImage image = budget.Decoder().Decode(r.Span(infoAt, infoSize), r.Span(bitsAt, bitsSize),
-                                           DibDecoder::Layout::Separate);
+                                           DibDecoder::Layout::Separate, alpha);
     budget.Took(image);
     return image;
 }
@@ -529,10 +530,51 @@ bool EmfPlayer::PlayBitmap(GdiContext& gdi, EmfRecord type, const ByteReader& r)
                        stretch ? r.U32(68) : 0x00CC0020);
         break;
     }
-    case R::AlphaBlend: { // drawn as a copy
-        const QImage image = Bitmap(r, 84, 92, gdi.Budget());
-        gdi.DrawBitmap(QRectF(PointL(r, 24), QSizeF(r.I32(32), r.I32(36))), image,
-                       QRectF(PointL(r, 44), QSizeF(r.I32(100), r.I32(104))), 0x00CC0020);
+    case R::AlphaBlend: {
+        // BLENDFUNCTION: the constant alpha, and whether the bitmap's own alpha counts
+        // (AC_SRC_ALPHA).
+        const auto alpha =
+            r.U8(43) & 1 ? DibDecoder::Alpha::Premultiplied : DibDecoder::Alpha::Ignored;
+        GdiContext::Blit blit;
+        blit.opacity = r.U8(42) / 255.0;
+        gdi.DrawBitmap(QRectF(PointL(r, 24), QSizeF(r.I32(32), r.I32(36))),
+                       Bitmap(r, 84, 92, gdi.Budget(), alpha),
+                       QRectF(PointL(r, 44), QSizeF(r.I32(100), r.I32(104))), blit);
+        break;
+    }
+    case R::TransparentBlt: {
+        GdiContext::Blit blit;
+        const QColor key = ColorRef(r.U32(40));
+        blit.transparent = key.rgb();
+        gdi.DrawBitmap(QRectF(PointL(r, 24), QSizeF(r.I32(32), r.I32(36))),
+                       Bitmap(r, 84, 92, gdi.Budget()),
+                       QRectF(PointL(r, 44), QSizeF(r.I32(100), r.I32(104))), blit);
+        break;
+    }
+    case R::MaskBlt: {
+        // ROP4: the foreground operation where the mask is 1, the background one where 0.
+        const uint32_t rop4 = r.U32(40);
+        GdiContext::Blit blit;
+        blit.rop = rop4 & 0x00FFFFFF;
+        blit.maskedRop = (rop4 >> 8) & 0x00FF0000;
+        blit.mask = Bitmap(r, 112, 120, gdi.Budget());
+        blit.maskAt = PointL(r, 100);
+        const QRectF dest(PointL(r, 24), QSizeF(r.I32(32), r.I32(36)));
+        if (r.U32(88) == 0) { // no source: the operations of pattern and destination
+            gdi.PatBlt(dest, blit.rop);
+            break;
+        }
+        gdi.DrawBitmap(dest, Bitmap(r, 84, 92, gdi.Budget()), QRectF(PointL(r, 44), dest.size()),
+                       blit);
+        break;
+    }
+    case R::PlgBlt: {
+        GdiContext::Blit blit;
+        blit.mask = Bitmap(r, 124, 132, gdi.Budget());
+        blit.maskAt = PointL(r, 112);
+        const QPolygonF corners{PointL(r, 24), PointL(r, 32), PointL(r, 40)};
+        gdi.DrawBitmap(corners, Bitmap(r, 96, 104, gdi.Budget()),
+                       QRectF(PointL(r, 48), QSizeF(r.I32(56), r.I32(60))), blit);
         break;
     }
     default:

@@ -1,6 +1,7 @@
 #include "metafile/GdiContext.h"
 
 #include "metafile/DrawingCost.h"
+#include "metafile/RasterOperation.h"
 #include "metafile/RenderBudget.h"
 
 #include <QFontMetricsF>
@@ -311,24 +312,18 @@ QPen GdiContext::PenOf() const {
     pen.setWidthF(width > 0 ? width : 0);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
-    switch (style) {
-    case GdiPen::Dash:
-        pen.setStyle(Qt::DashLine);
-        break;
-    case GdiPen::Dot:
-        pen.setStyle(Qt::DotLine);
-        break;
-    case GdiPen::DashDot:
-        pen.setStyle(Qt::DashDotLine);
-        break;
-    case GdiPen::DashDotDot:
-        pen.setStyle(Qt::DashDotDotLine);
-        break;
-    default:
-        break;
-    }
-    if (style >= GdiPen::Dash && style <= GdiPen::DashDotDot)
+    if (style >= GdiPen::Dash && style <= GdiPen::DashDotDot) {
+        // GDI's patterns: a pen of a pixel or less dashes in device pixels (a dot is three
+        // pixels on, three off), a wider one in its own widths. Qt's own patterns in widths
+        // of a thinner pen leave dots too short to see.
+        const bool thin = !(width * scale > 1);
+        static const QList<qreal> kPixels[] = {{18, 6}, {3, 3}, {9, 6, 3, 6}, {9, 3, 3, 3, 3, 3}};
+        static const QList<qreal> kWidths[] = {{3, 1}, {1, 1}, {3, 1, 1, 1}, {3, 1, 1, 1, 1, 1}};
+        if (thin)
+            pen.setWidthF(0);
+        pen.setDashPattern((thin ? kPixels : kWidths)[style - GdiPen::Dash]);
         pen.setCapStyle(Qt::FlatCap);
+    }
     if ((p.style & 0xF00) == 0x100)
         pen.setCapStyle(Qt::SquareCap);
     else if ((p.style & 0xF00) == 0x200)
@@ -408,7 +403,14 @@ void GdiContext::Stroke(const QPainterPath& shape) {
     if (!Afford(DrawingCost::StrokeCost(DrawingCost::Measure(shape, painter_.transform(), picture_),
                                         kind)))
         return;
+    // GDI draws a thin dashed line pixel by pixel: antialiased across two rows, its dots
+    // would be half as dark.
+    const bool crisp = pen.isCosmetic() && pen.style() == Qt::CustomDashLine;
+    if (crisp)
+        painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.strokePath(shape, pen);
+    if (crisp)
+        painter_.setRenderHint(QPainter::Antialiasing, true);
 }
 
 void GdiContext::MoveTo(QPointF p) {
@@ -673,65 +675,132 @@ void GdiContext::Text(QPointF reference, const QString& text, const std::vector<
     painter_.restore();
     if (updates && scaleX > 0) {
         const QTransform back = t.inverted();
-        state_.position = back.map(origin + QPointF(width, 0));
+        // Along the baseline, which the escapement turns.
+        state_.position = back.map(place.map(QPointF(width, 0)));
     }
 }
 
 void GdiContext::DrawBitmap(const QRectF& destination, const QImage& image, QRectF source,
-                            uint32_t rop) {
+                            const Blit& blit) {
     if (image.isNull())
         return;
     source = source.intersected(QRectF(image.rect()));
     if (source.isEmpty())
         source = image.rect();
-    // A negative extent mirrors the bitmap.
-    QImage shown = image;
-    QRectF dest = destination;
-    const bool flipX = dest.width() < 0, flipY = dest.height() < 0;
-    if (flipX || flipY) {
-        shown = image.copy(source.toAlignedRect()).mirrored(flipX, flipY);
-        source = shown.rect();
-        dest = dest.normalized();
-    }
-    // Scaling a bitmap costs about a hundredth of a microsecond for each pixel it covers.
-    const QRectF covered =
-        Transform().mapRect(dest).intersected(QRectF(QPointF(0, 0), QSizeF(picture_)));
-    if (!Afford(0.01 * covered.width() * covered.height() +
-                0.002 * double(shown.width()) * shown.height()))
+    // A negative extent mirrors the bitmap: the scale does.
+    QTransform toLogical = QTransform::fromTranslate(-source.x(), -source.y());
+    toLogical *= QTransform::fromScale(destination.width() / source.width(),
+                                       destination.height() / source.height());
+    toLogical *= QTransform::fromTranslate(destination.x(), destination.y());
+    Transfer(toLogical, image, source, blit);
+}
+
+void GdiContext::DrawBitmap(const QPolygonF& corners, const QImage& image, QRectF source,
+                            const Blit& blit) {
+    if (image.isNull() || corners.size() < 3)
         return;
-    painter_.setTransform(Transform());
-    painter_.save();
-    switch (rop) {
-    case 0x008800C6: // SRCAND
-        painter_.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-        break;
-    case 0x00EE0086: // SRCPAINT
-        painter_.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
-        break;
-    case 0x00660046: // SRCINVERT
-        painter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        break;
-    default:
-        break;
+    source = source.intersected(QRectF(image.rect()));
+    if (source.isEmpty())
+        return;
+    const QPointF a = corners[0], across = corners[1] - a, down = corners[2] - a;
+    const QTransform toLogical =
+        QTransform::fromTranslate(-source.x(), -source.y()) *
+        QTransform(across.x() / source.width(), across.y() / source.width(),
+                   down.x() / source.height(), down.y() / source.height(), a.x(), a.y());
+    Transfer(toLogical, image, source, blit);
+}
+
+void GdiContext::Transfer(const QTransform& sourceToLogical, const QImage& image, QRectF source,
+                          const Blit& blit) {
+    const QTransform toPicture = sourceToLogical * Transform();
+    if (!Finite(toPicture))
+        return;
+    const QRect area =
+        toPicture.mapRect(source).toAlignedRect().intersected(QRect(QPoint(0, 0), picture_));
+    if (area.isEmpty())
+        return;
+    const uint8_t code = (blit.rop >> 16) & 0xFF, masked = (blit.maskedRop >> 16) & 0xFF;
+    const bool copy = code == 0xCC && (blit.mask.isNull() || masked == 0xCC);
+    // Scaling a bitmap costs about a hundredth of a microsecond for each pixel it covers; a
+    // raster operation as much again for each of its layers.
+    const double pixels = double(area.width()) * area.height();
+    if (!Afford((copy ? 0.01 : 0.04) * pixels + 0.002 * source.width() * source.height()))
+        return;
+    QImage shown = image;
+    if (blit.transparent) {
+        shown = image.convertToFormat(QImage::Format_ARGB32);
+        const QRgb key = *blit.transparent & 0xFFFFFF;
+        for (int y = 0; y < shown.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
+            for (int x = 0; x < shown.width(); ++x)
+                if ((line[x] & 0xFFFFFF) == key)
+                    line[x] = 0;
+        }
     }
-    painter_.drawImage(dest, shown, source);
-    painter_.restore();
+    if (copy) {
+        painter_.save();
+        painter_.setTransform(toPicture);
+        painter_.setOpacity(std::clamp(blit.opacity, 0.0, 1.0));
+        // A colour left out stays out: no smoothing mixes it into its neighbours.
+        if (blit.transparent)
+            painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter_.drawImage(source, shown, source);
+        painter_.restore();
+        return;
+    }
+    if (painter_.device()->devType() != QInternal::Image)
+        return;
+    QImage& picture = *static_cast<QImage*>(painter_.device());
+    const QImage placed = Layer(area, toPicture, shown, source, Clipping::Clip);
+    QImage mask;
+    if (!blit.mask.isNull()) {
+        const QPointF shift = source.topLeft() - blit.maskAt;
+        mask = Layer(area, QTransform::fromTranslate(shift.x(), shift.y()) * toPicture,
+                     blit.mask.convertToFormat(QImage::Format_RGB32),
+                     QRectF(blit.maskAt, source.size()), Clipping::None);
+    }
+    RasterOperation::Blend(picture, placed, area.topLeft(), code, state_.brush.color.rgb(),
+                           mask.isNull() ? nullptr : &mask, masked);
+}
+
+QImage GdiContext::Layer(const QRect& area, const QTransform& toPicture, const QImage& image,
+                         const QRectF& source, Clipping clipping) const {
+    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull())
+        return layer;
+    layer.fill(Qt::transparent);
+    QPainter p(&layer);
+    if (clipping == Clipping::Clip && state_.clip)
+        p.setClipPath(DrawingCost::NearPicture(*state_.clip, QTransform(), picture_)
+                          .translated(-QPointF(area.topLeft())));
+    p.setTransform(toPicture * QTransform::fromTranslate(-area.x(), -area.y()));
+    p.drawImage(source, image, source);
+    return layer;
 }
 
 void GdiContext::PatBlt(const QRectF& r, uint32_t rop) {
     switch (rop) {
     case 0x00000042: // BLACKNESS
         FillRect(r, Qt::black);
-        break;
+        return;
     case 0x00FF0062: // WHITENESS
         FillRect(r, Qt::white);
-        break;
+        return;
     case 0x00F00021: // PATCOPY
         FillWithBrush(r, state_.brush);
-        break;
+        return;
+    case 0x00AA0029: // the destination as it is
+        return;
     default:
         break;
     }
+    // Any other operation of the pattern and the destination (PATINVERT, DSTINVERT, ...),
+    // over the rectangle as a source that covers it.
+    QImage cover(1, 1, QImage::Format_RGB32);
+    cover.fill(Qt::black);
+    Blit blit;
+    blit.rop = rop;
+    DrawBitmap(r, cover, QRectF(0, 0, 1, 1), blit);
 }
 
 void GdiContext::BeginPath() {

@@ -90,7 +90,28 @@ public:
     // 8-bit text in the selected font's charset.
     QString DecodeText(QByteArrayView bytes) const;
 
-    void DrawBitmap(const QRectF& destination, const QImage& image, QRectF source, uint32_t rop);
+    // How a bitmap meets what is drawn: a raster operation (SRCCOPY, SRCAND, ...), with the
+    // image's own alpha and a constant one (ALPHABLEND), one colour left out
+    // (TRANSPARENTBLT), or a mask choosing between two operations (MASKBLT, PLGBLT).
+    struct Blit {
+        uint32_t rop = kSourceCopy;
+        uint32_t maskedRop = kDestination; // where the mask is 0
+        QImage mask;
+        QPointF maskAt; // the mask's pixel at the source's top left
+        std::optional<QRgb> transparent;
+        double opacity = 1;
+    };
+    static constexpr uint32_t kSourceCopy = 0x00CC0020, kDestination = 0x00AA0029;
+    void DrawBitmap(const QRectF& destination, const QImage& image, QRectF source, uint32_t rop) {
+        Blit blit;
+        blit.rop = rop;
+        DrawBitmap(destination, image, source, blit);
+    }
+    void DrawBitmap(const QRectF& destination, const QImage& image, QRectF source,
+                    const Blit& blit);
+    // The source's rectangle to the parallelogram whose three corners are given (top left,
+    // top right, bottom left), in logical units.
+    void DrawBitmap(const QPolygonF& corners, const QImage& image, QRectF source, const Blit& blit);
     void PatBlt(const QRectF& r, uint32_t rop);
 
     // The path bracket.
@@ -143,6 +164,13 @@ private:
     QPen PenOf() const;
     QBrush BrushOf(const GdiBrush& brush) const;
     void Fill(const QPainterPath& shape, const GdiBrush& brush);
+    void Transfer(const QTransform& sourceToLogical, const QImage& image, QRectF source,
+                  const Blit& blit);
+    // `image`'s `source` placed as `toPicture` says, over `area` of the picture (its pixels
+    // as they are, without smoothing), within the clip when `clipped`.
+    enum class Clipping { None, Clip };
+    QImage Layer(const QRect& area, const QTransform& toPicture, const QImage& image,
+                 const QRectF& source, Clipping clipping) const;
     void ApplyClip();
     void Combine(const QPainterPath& area, ClipMode mode);
     double PictureScale() const;

@@ -3,6 +3,7 @@
 #include "metafile/DibDecoder.h"
 #include "metafile/EmfPlayer.h"
 #include "metafile/GdiContext.h"
+#include "metafile/PictPlayer.h"
 #include "metafile/RenderBudget.h"
 #include "metafile/WmfPlayer.h"
 
@@ -28,6 +29,10 @@ QSizeF MetafileRenderer::NaturalSize(QByteArrayView bytes, PictureKind kind,
     }
     case PictureKind::Dib:
         return DibDecoder::SizeOf(bytes);
+    case PictureKind::Pict: {
+        const PictPlayer pict(bytes, MetafileLimits{});
+        return pict.Valid() ? pict.Frame().size() * (96.0 / 72.0) : QSizeF();
+    }
     case PictureKind::DeviceBitmap:
         return bitmap.width > 0 && bitmap.height > 0 ? QSizeF(bitmap.width, bitmap.height)
                                                      : QSizeF();
@@ -57,7 +62,9 @@ MetafileRenderer::Result MetafileRenderer::Render(QByteArrayView bytes, PictureK
 
     const WmfPlayer wmf(bytes, limits_);
     const EmfPlayer emf(bytes, limits_);
-    if ((kind == PictureKind::Wmf && !wmf.Valid()) || (kind == PictureKind::Emf && !emf.Valid()))
+    const PictPlayer pict(bytes, limits_);
+    if ((kind == PictureKind::Wmf && !wmf.Valid()) || (kind == PictureKind::Emf && !emf.Valid()) ||
+        (kind == PictureKind::Pict && !pict.Valid()))
         return result;
 
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -70,7 +77,9 @@ MetafileRenderer::Result MetafileRenderer::Render(QByteArrayView bytes, PictureK
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         RenderBudget budget(limits_);
-        if (kind == PictureKind::Wmf) {
+        if (kind == PictureKind::Pict) {
+            complete = pict.Play(painter, size, budget);
+        } else if (kind == PictureKind::Wmf) {
             GdiContext gdi(painter, size, limits_, decoder_,
                            GdiContext::Mapping::WindowFillsPicture, budget);
             complete = wmf.Play(gdi, budget);

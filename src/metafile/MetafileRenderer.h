@@ -13,6 +13,7 @@ enum class PictureKind {
     Emf,          // an enhanced metafile, EMF+ records included
     Dib,          // a device-independent bitmap: BITMAPINFO and the bits, no file header
     DeviceBitmap, // bits of a device-dependent bitmap, described by DeviceBitmapInfo
+    Pict,         // a QuickDraw picture (Mac PICT, version 1 or 2)
 };
 
 // What a device-dependent bitmap's bits do not say about themselves.
@@ -33,7 +34,7 @@ struct MetafileLimits {
     qint64 maxBitmapPixels = 16 * 1024 * 1024; // each bitmap a picture holds
     // All the bitmaps and pattern brushes one picture decodes, 4 bytes a pixel: a few
     // kilobytes of compressed bitmaps must not take gigabytes.
-    qint64 maxPicturePixelsDecoded = 32 * 1024 * 1024;
+    qint64 maxPicturePixelsDecoded = 16 * 1024 * 1024;
     qint64 maxPixels = 16 * 1024 * 1024; // the picture rendered
     int maxObjects = 4096;               // the object table of a metafile
 };

@@ -29,11 +29,14 @@ bool RenderBudget::Charge(double cost) {
 }
 
 DibDecoder RenderBudget::Decoder() const {
-    const qint64 left = std::max<qint64>(0, limits_.maxPicturePixelsDecoded - bitmapPixels_);
-    return DibDecoder(spent_ ? 0 : std::min(limits_.maxBitmapPixels, left));
+    return DibDecoder(std::min(limits_.maxBitmapPixels, BitmapPixelsLeft()));
 }
 
 void RenderBudget::Took(const QImage& image) {
-    if (!image.isNull())
-        bitmapPixels_ += qint64(image.width()) * image.height();
+    if (image.isNull())
+        return;
+    const qint64 pixels = qint64(image.width()) * image.height();
+    bitmapPixels_ += pixels;
+    // Decoding costs some 4 ns a pixel (a few kilobytes of RLE make 16 M pixels).
+    Charge(0.005 * double(pixels));
 }

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <algorithm>
 
 // What one picture may spend: records played, the estimated cost of what they draw, the
 // pixels of the bitmaps they decode, and the clock. Once a limit is reached it stays spent.
@@ -28,6 +29,9 @@ public:
     DibDecoder Decoder() const;
     void Took(const QImage& image);
     qint64 BitmapPixels() const { return bitmapPixels_; }
+    qint64 BitmapPixelsLeft() const {
+        return spent_ ? 0 : std::max<qint64>(0, limits_.maxPicturePixelsDecoded - bitmapPixels_);
+    }
 
 private:
     MetafileLimits limits_;

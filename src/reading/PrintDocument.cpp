@@ -104,8 +104,10 @@ int PrintDocument(const QTextDocument& shown, const QString& title, const PrintR
     if (!painter.isActive())
         return 0;
     painter.scale(toDevice, toDevice);
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0)
+    const int first = qBound(1, range.firstPage, pages) - 1;
+    const int last = range.lastPage > 0 ? qMin(range.lastPage, pages) : pages;
+    for (int page = first; page < last; ++page) {
+        if (page > first)
             device.newPage();
         painter.setFont(bandFont);
         painter.setPen(Qt::black);

@@ -11,6 +11,9 @@ struct PrintRange {
     bool selectionOnly = false;
     int start = 0;
     int end = 0;
+    // The pages printed, counted from 1; 0 for the last page of the document.
+    int firstPage = 1;
+    int lastPage = 0;
 };
 
 // Prints a shown document onto pages of the device (a printer, a PDF file), as it reads at

@@ -286,7 +286,7 @@ const RtfWordInfo kWords[] = {
     {"jpegblip", C::Picture, K::Flag, W::JpegBlip, 0},
     {"wmetafile", C::Picture, K::Value, W::WmfBlip, 0},
     {"emfblip", C::Picture, K::Flag, W::EmfBlip, 0},
-    {"macpict", C::Picture, K::Flag, W::OtherBlip, 0},
+    {"macpict", C::Picture, K::Flag, W::MacPictBlip, 0},
     {"pmmetafile", C::Picture, K::Value, W::OtherBlip, 0},
     {"dibitmap", C::Picture, K::Value, W::DibBlip, 0},
     {"wbitmap", C::Picture, K::Value, W::WBitmapBlip, 0},

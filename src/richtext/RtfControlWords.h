@@ -184,6 +184,7 @@ enum class RtfWord {
     EmfBlip,
     DibBlip,
     WBitmapBlip,
+    MacPictBlip,
     OtherBlip,
     PicWidth,
     PicHeight,

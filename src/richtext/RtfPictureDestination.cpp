@@ -69,6 +69,9 @@ void RtfPictureDestination::Word(const RtfWordUse& use) {
     case RtfWord::WBitmapBlip:
         blip_ = Blip::WBitmap;
         break;
+    case RtfWord::MacPictBlip:
+        blip_ = Blip::Pict;
+        break;
     case RtfWord::OtherBlip:
         blip_ = Blip::Other;
         break;
@@ -140,6 +143,7 @@ std::optional<RtfPicture> RtfPictureDestination::Finish() {
         case Blip::Emf:
         case Blip::Dib:
         case Blip::WBitmap:
+        case Blip::Pict:
             shown = RenderMetafile();
             break;
         case Blip::None:
@@ -169,6 +173,7 @@ RtfPicture RtfPictureDestination::RenderMetafile() {
     const PictureKind kind = blip_ == Blip::Wmf   ? PictureKind::Wmf
                              : blip_ == Blip::Emf ? PictureKind::Emf
                              : blip_ == Blip::Dib ? PictureKind::Dib
+                             : blip_ == Blip::Pict ? PictureKind::Pict
                                                   : PictureKind::DeviceBitmap;
     DeviceBitmapInfo bitmap;
     bitmap.width = picture_.width;

@@ -23,7 +23,7 @@ public:
     static RtfPicture FrameOf(const RtfPicture& picture);
 
 private:
-    enum class Blip { None, Png, Jpeg, Wmf, Emf, Dib, WBitmap, Other };
+    enum class Blip { None, Png, Jpeg, Wmf, Emf, Dib, WBitmap, Pict, Other };
 
     // Windows metafiles and bitmaps, rendered at the size they are shown at.
     RtfPicture RenderMetafile();

@@ -88,7 +88,6 @@ void DocumentMenu::Print() {
     QPrintDialog dialog(&printer, text_->window());
     const bool selected = text_->textCursor().hasSelection();
     dialog.setOption(QAbstractPrintDialog::PrintSelection, selected);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     if (selected)
         printer.setPrintRange(QPrinter::Selection);
     if (dialog.exec() != QDialog::Accepted)
@@ -99,7 +98,14 @@ void DocumentMenu::Print() {
 void DocumentMenu::PrintTo(QPrinter& printer) {
     PrintRange range;
     const QTextCursor cursor = text_->textCursor();
-    if (printer.printRange() == QPrinter::Selection && cursor.hasSelection())
-        range = {true, cursor.selectionStart(), cursor.selectionEnd()};
+    if (printer.printRange() == QPrinter::Selection && cursor.hasSelection()) {
+        range.selectionOnly = true;
+        range.start = cursor.selectionStart();
+        range.end = cursor.selectionEnd();
+    }
+    if (printer.printRange() == QPrinter::PageRange) {
+        range.firstPage = printer.fromPage();
+        range.lastPage = printer.toPage();
+    }
     PrintDocument(*text_->document(), WindowTitleOf(text_), range, printer);
 }

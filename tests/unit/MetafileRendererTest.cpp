@@ -60,9 +60,13 @@ TEST_P(Rendering, SampledPixels) {
     const QImage image = result.image.convertToFormat(QImage::Format_ARGB32);
     for (const Sample& s : c.samples) {
         const QRgb got = image.pixel(s.x, s.y);
-        const int d = std::max(
-            {std::abs(qRed(got) - qRed(s.colour)), std::abs(qGreen(got) - qGreen(s.colour)),
-             std::abs(qBlue(got) - qBlue(s.colour)), std::abs(qAlpha(got) - qAlpha(s.colour))});
+        // Where nothing should show only the alpha counts: a nearly clear pixel may carry any
+        // colour.
+        const int d = qAlpha(s.colour) == 0 ? qAlpha(got)
+                                            : std::max({std::abs(qRed(got) - qRed(s.colour)),
+                                                        std::abs(qGreen(got) - qGreen(s.colour)),
+                                                        std::abs(qBlue(got) - qBlue(s.colour)),
+                                                        std::abs(qAlpha(got) - qAlpha(s.colour))});
         EXPECT_LE(d, 24) << c.name << " at " << s.x << "," << s.y << ": " << std::hex << got
                          << " for " << s.colour;
     }
@@ -119,6 +123,71 @@ INSTANTIATE_TEST_SUITE_P(
                    PictureKind::Emf,
                    {192, 96},
                    {{96, 48, kOrange}}},
+        // Transfers that leave parts of their squares clear: the paper shows there, not
+        // black. ALPHABLEND with the bitmap's alpha; a mask by SRCAND then the image by
+        // SRCPAINT; MASKBLT keeping the destination where its mask is 0; TRANSPARENTBLT
+        // leaving magenta out; PLGBLT turning a red-then-blue row a quarter clockwise.
+        RenderCase{"emf transfers",
+                   "blits.emf",
+                   PictureKind::Emf,
+                   {192, 96},
+                   {{12, 12, kRed},
+                    {36, 12, kNothing},
+                    {12, 36, kBlue},
+                    {36, 36, kNothing},
+                    {60, 12, kGreen},
+                    {84, 12, kNothing},
+                    {60, 36, kNothing},
+                    {84, 36, kYellow},
+                    {108, 12, kRed},
+                    {132, 12, kNothing},
+                    {108, 36, kNothing},
+                    {132, 36, kRed},
+                    {156, 12, kNothing},
+                    {180, 12, kBlue},
+                    {156, 36, kBlue},
+                    {180, 36, kNothing},
+                    {24, 60, kRed},
+                    {24, 84, kBlue},
+                    {72, 72, kNothing}}},
+        // An icon by a 1-bit mask with SRCPAINT then the image with SRCAND, and a 1-bit
+        // label by SRCAND: black text where its bits are 0, the paper where they are 1.
+        RenderCase{"wmf masks",
+                   "masks.wmf",
+                   PictureKind::Wmf,
+                   {200, 100},
+                   {{25, 25, kRed},
+                    {75, 25, kNothing},
+                    {25, 75, kNothing},
+                    {75, 75, kBlue},
+                    {125, 25, kBlack},
+                    {175, 25, kNothing},
+                    {125, 75, kNothing},
+                    {175, 75, kBlack}}},
+        // QuickDraw, version 2: a painted rectangle and oval, a line of a two-point pen;
+        // an indexed PackBitsRect and a direct DirectBitsRect packed by component.
+        RenderCase{"pict v2",
+                   "shapes2.pict",
+                   PictureKind::Pict,
+                   {200, 200},
+                   {{50, 50, kRed},
+                    {150, 50, kBlue},
+                    {100, 20, kNothing},
+                    {100, 98, kBlack},
+                    {25, 125, kRed},
+                    {75, 125, kGreen},
+                    {25, 175, kBlue},
+                    {75, 175, kYellow},
+                    {125, 125, kYellow},
+                    {175, 125, kRed},
+                    {125, 175, kGreen},
+                    {175, 175, kBlue}}},
+        // Version 1, shown at twice its size: a frame two points thick inside its rectangle.
+        RenderCase{"pict v1",
+                   "text1.pict",
+                   PictureKind::Pict,
+                   {200, 100},
+                   {{102, 50, kBlack}, {197, 50, kBlack}, {150, 50, kNothing}, {150, 2, kBlack}}},
         RenderCase{"dib",
                    "quadrants.dib",
                    PictureKind::Dib,
@@ -141,6 +210,71 @@ TEST(MetafileText, DrawnWhereTheRecordPutsIt) {
     EXPECT_EQ(outside, 0);
 }
 
+// Chart axis labels: "HHH" turned a quarter counter-clockwise from (40, 90), running up with
+// the letters' tops to the left, and a quarter clockwise from (160, 10), running down. Each
+// lies in its band beside its reference point, and nothing lies elsewhere.
+TEST(MetafileText, TurnedByTheFontsEscapement) {
+    const QImage image = MetafileRenderer()
+                             .Render(Fixture("rotated.wmf"), PictureKind::Wmf, {200, 100})
+                             .image.convertToFormat(QImage::Format_ARGB32);
+    const QRect up(20, 25, 24, 67), down(156, 8, 24, 67);
+    int inUp = 0, inDown = 0, elsewhere = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) < 128)
+                continue;
+            (up.contains(x, y) ? inUp : down.contains(x, y) ? inDown : elsewhere) += 1;
+        }
+    EXPECT_GT(inUp, 60);
+    EXPECT_GT(inDown, 60);
+    EXPECT_EQ(elsewhere, 0);
+}
+
+// PS_DOT and PS_DASH as GDI draws them: a thin pen's dots three pixels on and three off,
+// dashes eighteen on and six off, black rather than antialiased into grey; also when the
+// picture is shown at half size, where the dashed pen is half a pixel wide.
+TEST(MetafilePens, DotsAndDashesShowAsGdiDrawsThem) {
+    for (const QSize size : {QSize(100, 20), QSize(50, 10)}) {
+        const QImage image = MetafileRenderer()
+                                 .Render(Fixture("dotted.wmf"), PictureKind::Wmf, size)
+                                 .image.convertToFormat(QImage::Format_ARGB32);
+        // The columns in which a line's rows hold a black pixel.
+        const auto inked = [&](int fromRow, int toRow) {
+            int columns = 0;
+            for (int x = 0; x < image.width(); ++x) {
+                bool dark = false;
+                for (int y = fromRow; y <= toRow; ++y) {
+                    const QRgb p = image.pixel(x, y);
+                    dark = dark || (qAlpha(p) > 200 && qGray(p) < 60);
+                }
+                columns += dark;
+            }
+            return double(columns) / image.width();
+        };
+        const int h = size.height();
+        const double dots = inked(h / 4 - 1, h / 4 + 1),
+                     dashes = inked(3 * h / 4 - 1, 3 * h / 4 + 1);
+        EXPECT_NEAR(dots, 0.5, 0.1) << size.width();
+        EXPECT_NEAR(dashes, 0.75, 0.1) << size.width();
+    }
+}
+
+// "Hi" in Helvetica 20 points, its baseline at (10, 35) points: shown at twice the size, its
+// ink lies right of x = 20 and above y = 70, the letters' height up from there.
+TEST(MetafileText, QuickDrawTextOnItsBaseline) {
+    const QImage image = MetafileRenderer()
+                             .Render(Fixture("text1.pict"), PictureKind::Pict, {200, 100})
+                             .image.convertToFormat(QImage::Format_ARGB32);
+    const QRect letters(18, 30, 60, 44);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < 98; ++x)
+            if (qAlpha(image.pixel(x, y)) >= 128)
+                (letters.contains(x, y) ? inside : outside) += 1;
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(outside, 0);
+}
+
 TEST(MetafileSizes, WhatThePicturesSayOfThemselves) {
     EXPECT_EQ(MetafileRenderer::NaturalSize(Fixture("placeable.wmf"), PictureKind::Wmf),
               QSizeF(96, 96));
@@ -148,6 +282,9 @@ TEST(MetafileSizes, WhatThePicturesSayOfThemselves) {
               QSizeF(192, 96));
     EXPECT_EQ(MetafileRenderer::NaturalSize(Fixture("quadrants.dib"), PictureKind::Dib),
               QSizeF(2, 2));
+    // QuickDraw's points at 72 an inch.
+    EXPECT_EQ(MetafileRenderer::NaturalSize(Fixture("text1.pict"), PictureKind::Pict),
+              QSizeF(100, 50) * (96.0 / 72));
     // A metafile without the placeable header gives no size: the document must.
     EXPECT_TRUE(MetafileRenderer::NaturalSize(Fixture("shapes.wmf"), PictureKind::Wmf).isEmpty());
     DeviceBitmapInfo info;
@@ -263,7 +400,7 @@ TEST(DeviceBitmaps, MonochromeRowsFromTheTop) {
 // Every prefix of every fixture, and each with its record sizes and counts made hostile,
 // renders at the size asked or is refused: nothing reads past the bytes or runs away. Every
 // record takes at least 6 bytes (a WMF record's size and function; EMF and EMF+ records are
-// larger), so a player that counts more records than that has looped.
+// larger; a QuickDraw opcode at least one), so a player that counts more has looped.
 TEST(HostileInput, CutAndCorruptedFixturesStayInBounds) {
     const MetafileRenderer renderer;
     const QSize size(64, 32);
@@ -276,14 +413,17 @@ TEST(HostileInput, CutAndCorruptedFixturesStayInBounds) {
         }
         ++drawn;
         EXPECT_EQ(result.image.size(), size) << what;
-        EXPECT_LE(result.records, bytes.size() / 6 + 1) << what;
+        EXPECT_LE(result.records, bytes.size() / (kind == PictureKind::Pict ? 1 : 6) + 1) << what;
         EXPECT_LE(result.cost, MetafileLimits{}.maxDrawingCost) << what;
         EXPECT_EQ(result.outcome, MetafileRenderer::Outcome::Complete) << what;
     };
-    for (const char* name : {"shapes.wmf", "placeable.wmf", "shapes.emf", "plus.emf"}) {
+    for (const char* name : {"shapes.wmf", "placeable.wmf", "shapes.emf", "plus.emf", "blits.emf",
+                             "masks.wmf", "shapes2.pict", "text1.pict"}) {
         const QByteArray whole = Fixture(name);
-        const PictureKind kind =
-            QByteArray(name).endsWith(".wmf") ? PictureKind::Wmf : PictureKind::Emf;
+        const QByteArray n(name);
+        const PictureKind kind = n.endsWith(".wmf")    ? PictureKind::Wmf
+                                 : n.endsWith(".pict") ? PictureKind::Pict
+                                                       : PictureKind::Emf;
         for (qsizetype n = 0; n < whole.size(); ++n)
             check(whole.left(n), kind, name);
         for (qsizetype at = 0; at + 4 <= whole.size(); at += 2) {

@@ -649,7 +649,7 @@ TEST(ReaderPictures, MetafilesAndBitmapsArriveRendered) {
         {F::Image, {20, 20}, {2, 2}, 0xFFFF0000},     // \dibitmap, 2 x 2 shown 20 x 20
         {F::Image, {20, 10}, {1, 1}, 0xFFFFFFFF},     // \wbitmap 4 x 2 at 500 %
         {F::Frame, {40, 30}, {}, 0},                  // an EMF that is none
-        {F::Frame, {40, 20}, {}, 0},                  // \macpict: not a kind shown here
+        {F::Frame, {40, 20}, {}, 0},                  // a \macpict that is none
     };
     for (size_t i = 0; i < pics.size(); ++i) {
         const RtfPicture& p = pics[i]->picture;

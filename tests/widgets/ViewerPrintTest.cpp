@@ -1,6 +1,7 @@
-// Printing a document from the viewer to a PDF file, read back by poppler's pdftotext and
-// pdftoppm: the text in order, the title on every page and "n / m" at its foot, tables
-// split by rows, a picture wider than the page drawn within it, the zoom not printed.
+// The viewer's document menu, and printing a document from it to a PDF file, read back by
+// poppler's pdftotext and pdftoppm: the text in order, the title on every page and "n / m"
+// at its foot, tables split by rows, a picture wider than the page drawn within it, the
+// zoom not printed, the selection alone.
 
 #include "TestFiles.h"
 #include "ViewerSupport.h"
@@ -12,11 +13,13 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QMenu>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -166,4 +169,43 @@ TEST_F(Printing, TheSelectionAlone) {
         << pages[0].toStdString();
     EXPECT_FALSE(pages[0].contains("Row 12 ") || pages[0].contains(QStringLiteral("Начало")));
     EXPECT_TRUE(pages[0].contains(QRegularExpression("\\b1 ?/ ?1\\b")));
+}
+
+// The menu over the text: its commands in Russian with their keys, opened by Shift+F10 as
+// by a right click or the context-menu key.
+TEST_F(Printing, TheMenuOffersTheCommandsWithTheirKeys) {
+    Form1->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+    Form1->RichEdit1->setFocus();
+    QTest::keyClick(Form1->RichEdit1, Qt::Key_F10, Qt::ShiftModifier);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QMenu* m : Form1->RichEdit1->findChildren<QMenu*>())
+            if (m->isVisible())
+                menu = m;
+        return menu != nullptr;
+    })) << "Shift+F10 opens no menu";
+    QStringList shown;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator())
+            shown << a->text() + QLatin1Char('|') + a->shortcut().toString();
+    EXPECT_EQ(shown,
+              (QStringList{QStringLiteral("Копировать|Ctrl+C"),
+                           QStringLiteral("Выделить всё|Ctrl+A"), QStringLiteral("Найти…|Ctrl+F"),
+                           QStringLiteral("Масштаб|"), QStringLiteral("Печать…|Ctrl+P")}));
+    EXPECT_FALSE(menu->actions().front()->isEnabled()) << "Копировать with nothing selected";
+    QMenu* zoom = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->menu())
+            zoom = a->menu();
+    ASSERT_TRUE(zoom);
+    QStringList steps;
+    for (QAction* a : zoom->actions())
+        steps << a->text();
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("Увеличить"), QStringLiteral("Уменьшить"),
+                                  QStringLiteral("100 %")}));
+    zoom->actions()[0]->trigger();
+    EXPECT_GT(Form1->RichEdit1->ZoomPercent(), 100);
+    menu->close();
+    Form1->RichEdit1->SetZoomPercent(100);
 }

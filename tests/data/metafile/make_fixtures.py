@@ -183,6 +183,228 @@ def plus_emf(unknown):
 
 # --- RTF ------------------------------------------------------------------------------
 
+# --- Raster operations and transparency ---------------------------------------------
+
+WHITE, BLACK, MAGENTA = (255, 255, 255), (0, 0, 0), (255, 0, 255)
+
+
+def dib_1(width, height, rows_top_down):
+    """A 1-bit DIB as (BITMAPINFO, bits): index 0 black, 1 white; rows_top_down[y][x] 0 or 1."""
+    stride = ((width + 31) // 32) * 4
+    bits = b""
+    for row in reversed(rows_top_down):
+        value = 0
+        for x, v in enumerate(row):
+            value |= v << (7 - x % 8) << (8 * (x // 8))
+        line = bytes((value >> (8 * i)) & 255 for i in range((width + 7) // 8))
+        bits += line + b"\0" * (stride - len(line))
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 1, 0, len(bits), 0, 0, 2, 0)
+    return info + struct.pack("<II", 0x000000, 0xFFFFFF), bits
+
+
+def dib_24_parts(width, height, rows_top_down):
+    whole = dib_24(width, height, rows_top_down)
+    return whole[:40], whole[40:]
+
+
+def dib_32(width, height, rows_top_down):
+    """A 32-bit DIB as (BITMAPINFO, bits), rows_top_down[y][x] = (r, g, b, a) premultiplied."""
+    bits = b""
+    for row in reversed(rows_top_down):
+        bits += b"".join(struct.pack("<BBBB", b, g, r, a) for (r, g, b, a) in row)
+    return struct.pack("<IiiHHIIiiII", 40, width, height, 1, 32, 0, len(bits), 0, 0, 0, 0), bits
+
+
+def emf_blit(rtype, dest, fourth, source, parts, stretch=None):
+    # STRETCHBLT, ALPHABLEND and TRANSPARENTBLT share a layout: the destination, the ROP
+    # (or the blend function, or the transparent colour), the source's corner, its
+    # transform, then the bitmap; STRETCHBLT-like records add the source's extent.
+    info, bits = parts
+    fixed = 8 + 92 + (8 if stretch else 0)
+    data = struct.pack("<iiii", 0, 0, 0, 0) + struct.pack("<iiii", *dest)
+    data += struct.pack("<I", fourth) + struct.pack("<ii", *source)
+    data += struct.pack("<ffffff", 1, 0, 0, 1, 0, 0) + struct.pack("<II", 0xFFFFFF, 0)
+    data += struct.pack("<IIII", fixed, len(info), fixed + len(info), len(bits))
+    if stretch:
+        data += struct.pack("<ii", *stretch)
+    return emf_record(rtype, data + info + bits)
+
+
+def blits_emf():
+    # 192 x 96 device pixels in 48-pixel cells, each drawn by one kind of transfer that
+    # leaves parts of its square transparent. Top row, left to right:
+    # ALPHABLEND of a bitmap with alpha (red, clear / blue, clear);
+    # a mask by STRETCHBLT SRCAND, then the image by SRCPAINT (green, clear / clear, yellow);
+    # MASKBLT of red through a mask that keeps the destination where it is 0 (red, clear /
+    # clear, red); TRANSPARENTBLT leaving magenta out (clear, blue / blue, clear).
+    # Bottom left: PLGBLT of a red-then-blue row turned a quarter clockwise (red above blue).
+    clear = (0, 0, 0, 0)
+    alpha = dib_32(2, 2, [[(255, 0, 0, 255), clear], [(0, 0, 255, 255), clear]])
+    mask = dib_1(2, 2, [[0, 1], [1, 0]])
+    image = dib_24_parts(2, 2, [[GREEN, BLACK], [BLACK, YELLOW]])
+    red = dib_24_parts(2, 2, [[RED, RED], [RED, RED]])
+    selector = dib_1(2, 2, [[1, 0], [0, 1]])
+    keyed = dib_24_parts(2, 2, [[MAGENTA, BLUE], [BLUE, MAGENTA]])
+    row = dib_24_parts(2, 1, [[RED, BLUE]])
+
+    minfo, mbits = selector
+    sinfo, sbits = red
+    fixed = 8 + 120
+    mask_blt = struct.pack("<iiii", 0, 0, 0, 0) + struct.pack("<iiii", 96, 0, 48, 48)
+    mask_blt += struct.pack("<I", 0xAACC0020) + struct.pack("<ii", 0, 0)
+    mask_blt += struct.pack("<ffffff", 1, 0, 0, 1, 0, 0) + struct.pack("<II", 0xFFFFFF, 0)
+    mask_blt += struct.pack("<IIII", fixed, len(sinfo), fixed + len(sinfo), len(sbits))
+    at = fixed + len(sinfo) + len(sbits)
+    mask_blt += struct.pack("<iiI", 0, 0, 0)
+    mask_blt += struct.pack("<IIII", at, len(minfo), at + len(minfo), len(mbits))
+    mask_blt += sinfo + sbits + minfo + mbits
+
+    rinfo, rbits = row
+    fixed = 8 + 132
+    plg = struct.pack("<iiii", 0, 0, 0, 0) + struct.pack("<iiiiii", 48, 48, 48, 96, 0, 48)
+    plg += struct.pack("<iiii", 0, 0, 2, 1) + struct.pack("<ffffff", 1, 0, 0, 1, 0, 0)
+    plg += struct.pack("<II", 0xFFFFFF, 0)
+    plg += struct.pack("<IIII", fixed, len(rinfo), fixed + len(rinfo), len(rbits))
+    plg += struct.pack("<iiIIIII", 0, 0, 0, 0, 0, 0, 0) + rinfo + rbits
+
+    return emf([
+        emf_blit(114, (0, 0, 48, 48), 0x01FF0000, (0, 0), alpha, (2, 2)),   # ALPHABLEND
+        emf_blit(77, (48, 0, 48, 48), 0x008800C6, (0, 0), mask, (2, 2)),    # SRCAND
+        emf_blit(77, (48, 0, 48, 48), 0x00EE0086, (0, 0), image, (2, 2)),   # SRCPAINT
+        emf_record(78, mask_blt),                                           # MASKBLT
+        emf_blit(116, (144, 0, 48, 48), colorref(*MAGENTA), (0, 0), keyed, (2, 2)),
+        emf_record(79, plg),                                                # PLGBLT
+    ], handles=1)
+
+
+def wmf_stretch_dib(rop, dest, source_size, dib):
+    x, y, w, h = dest
+    sw, sh = source_size
+    return wmf_record(0x0F43, rop & 0xFFFF, rop >> 16, 0, sh, sw, 0, 0, h, w, y, x, data=dib)
+
+
+def masks_wmf():
+    # A 200 x 100 window. Left: an icon as Word's charts draw it, a 1-bit mask by SRCPAINT
+    # (black where the icon is clear), then the image by SRCAND (white there): red, clear /
+    # clear, blue. Right: a 1-bit bitmap by SRCAND, black text on white: black, clear /
+    # clear, black.
+    mask = b"".join(dib_1(2, 2, [[1, 0], [0, 1]]))
+    image = dib_24(2, 2, [[RED, WHITE], [WHITE, BLUE]])
+    label = b"".join(dib_1(2, 2, [[0, 1], [1, 0]]))
+    return wmf([
+        wmf_record(0x020C, 100, 200),
+        wmf_stretch_dib(0x00EE0086, (0, 0, 100, 100), (2, 2), mask),
+        wmf_stretch_dib(0x008800C6, (0, 0, 100, 100), (2, 2), image),
+        wmf_stretch_dib(0x008800C6, (100, 0, 100, 100), (2, 2), label),
+    ], 0)
+
+
+def wmf_font(height, escapement, face=b"Arial"):
+    words = [height & 0xFFFF, 0, escapement & 0xFFFF, escapement & 0xFFFF, 700]
+    tail = struct.pack("<BBBBBBBB", 0, 0, 0, 0, 0, 0, 0, 0) + face.ljust(32, b"\0")
+    return wmf_record(0x02FB, *words, data=tail)
+
+
+def wmf_ext_text(x, y, text, advance):
+    data = text + (b"\0" if len(text) % 2 else b"")
+    data += b"".join(struct.pack("<h", advance) for _ in text)
+    return wmf_record(0x0A32, y, x, len(text), 0, data=data)
+
+
+def rotated_wmf():
+    # A 200 x 100 window, text as charts label their axes: "HHH" turned a quarter
+    # counter-clockwise (escapement 900) from (40, 90), running up; and turned a quarter
+    # clockwise (2700) from (160, 10), running down. Baseline alignment, advances of 20.
+    return wmf([
+        wmf_record(0x020C, 100, 200),
+        wmf_record(0x0102, 1),                      # SETBKMODE transparent
+        wmf_record(0x012E, 24),                     # SETTEXTALIGN baseline, left
+        wmf_font(-20, 900),
+        wmf_record(0x012D, 0),
+        wmf_ext_text(40, 90, b"HHH", 20),
+        wmf_font(-20, 2700),
+        wmf_record(0x012D, 1),
+        wmf_ext_text(160, 10, b"HHH", 20),
+    ], 2)
+
+
+def dotted_wmf():
+    # A 100 x 20 window: a dotted line (PS_DOT, a cosmetic pen) along y = 5, a dashed one
+    # (PS_DASH, one unit wide) along y = 15.
+    return wmf([
+        wmf_record(0x020C, 20, 100),
+        wmf_record(0x02FA, 2, 0, 0, 0, 0),          # pen 0: dotted, width 0, black
+        wmf_record(0x02FA, 1, 1, 0, 0, 0),          # pen 1: dashed, width 1, black
+        wmf_record(0x012D, 0),
+        wmf_record(0x0214, 5, 0),                   # MOVETO y, x
+        wmf_record(0x0213, 5, 100),                 # LINETO
+        wmf_record(0x012D, 1),
+        wmf_record(0x0214, 15, 0),
+        wmf_record(0x0213, 15, 100),
+    ], 2)
+
+
+# --- QuickDraw pictures --------------------------------------------------------------
+
+def be(fmt, *values):
+    return struct.pack(">" + fmt, *values)
+
+
+def qd_rect(top, left, bottom, right):
+    return be("hhhh", top, left, bottom, right)
+
+
+def rgb48(r, g, b):
+    return be("HHH", r * 257, g * 257, b * 257)
+
+
+def pict2_op(op, data=b""):
+    out = be("H", op) + data
+    return out + (b"\0" if len(data) % 2 else b"")
+
+
+def pict2():
+    # Version 2, 200 x 200 points: a red square top left, a blue oval top right (painted in
+    # the foreground colour), a two-point black line along the middle; below, an indexed
+    # 2 x 2 PackBitsRect (red, green / blue, yellow) on the left and a direct 32-bit
+    # DirectBitsRect, its rows packed by component (yellow, red / green, blue), on the right.
+    header = be("hH", -1, 0) + be("iiii", 0, 0, 200 << 16, 200 << 16) + be("I", 0)
+    ops = [pict2_op(0x0011, be("H", 0x02FF)), pict2_op(0x0C00, header)]
+    ops += [pict2_op(0x001A, rgb48(*RED)), pict2_op(0x0031, qd_rect(10, 10, 90, 90))]
+    ops += [pict2_op(0x001A, rgb48(*BLUE)), pict2_op(0x0051, qd_rect(10, 110, 90, 190))]
+    ops += [pict2_op(0x001A, rgb48(*BLACK)), pict2_op(0x0007, be("hh", 2, 2)),
+            pict2_op(0x0020, be("hhhh", 97, 0, 97, 198))]
+    pixmap = qd_rect(0, 0, 2, 2) + be("HHIIIHHHHIII", 0, 0, 0, 0x480000, 0x480000, 0, 8, 1, 8,
+                                        0, 0, 0)
+    table = be("IHH", 0, 0, 3) + b"".join(be("H", i) + rgb48(*c)
+                                          for i, c in enumerate([RED, GREEN, BLUE, YELLOW]))
+    packed = be("H", 0x8002) + pixmap + table + qd_rect(0, 0, 2, 2) + qd_rect(100, 0, 200, 100)
+    packed += be("H", 0) + bytes([0, 1, 2, 3])
+    ops.append(pict2_op(0x0098, packed))
+    direct = be("I", 0xFF) + be("H", 0x8008) + qd_rect(0, 0, 2, 2)
+    direct += be("HHIIIHHHHIII", 0, 4, 0, 0x480000, 0x480000, 16, 32, 3, 8, 0, 0, 0)
+    direct += qd_rect(0, 0, 2, 2) + qd_rect(100, 100, 200, 200) + be("H", 0)
+    planes = [(YELLOW, RED), (GREEN, BLUE)]
+    for left, right in planes:
+        row = bytes([left[0], right[0], left[1], right[1], left[2], right[2]])
+        direct += bytes([7, 5]) + row
+    ops.append(pict2_op(0x009A, direct))
+    ops.append(pict2_op(0x00FF))
+    body = qd_rect(0, 0, 200, 200) + b"".join(ops)
+    return be("H", (2 + len(body)) & 0xFFFF) + body
+
+
+def pict1():
+    # Version 1, 100 x 50 points: "Hi" in Helvetica 20 with its baseline at (10, 35), and a
+    # black frame two points thick round the right half.
+    ops = bytes([0x11, 0x01]) + bytes([0x0D]) + be("H", 20) + bytes([0x03]) + be("H", 21)
+    ops += bytes([0x28]) + be("hh", 35, 10) + bytes([2]) + b"Hi"
+    ops += bytes([0x07]) + be("hh", 2, 2) + bytes([0x30]) + qd_rect(0, 50, 50, 100)
+    ops += bytes([0xFF])
+    body = qd_rect(0, 0, 50, 100) + ops
+    return be("H", 2 + len(body)) + body
+
+
 # --- Pictures built to cost: each must stay within the player's bounds --------------
 
 def costly_brushes_wmf():
@@ -241,6 +463,12 @@ def main():
         "plus.emf": plus_emf(False),
         "plus_unknown.emf": plus_emf(True),
         "quadrants.dib": dib_24(2, 2, QUADRANTS),
+        "blits.emf": blits_emf(),
+        "masks.wmf": masks_wmf(),
+        "rotated.wmf": rotated_wmf(),
+        "dotted.wmf": dotted_wmf(),
+        "shapes2.pict": pict2(),
+        "text1.pict": pict1(),
         "costly-brushes.wmf": costly_brushes_wmf(),
         "costly-text.emf": costly_text_emf(),
     }
