@@ -17,3 +17,12 @@ inline constexpr int kDocumentMaxBlockChars = 4096;
 inline constexpr int kDocumentMaxGroupDepth = 256;
 // Entries of a font or colour table past this are ignored.
 inline constexpr int kDocumentMaxTableEntries = 16384;
+// Font families a document's text may use; text in further ones takes the document's default
+// font. Qt looks up each family not installed through fontconfig's fallbacks when it lays the
+// text out, some 3 ms a family (8192 families took 24 s).
+inline constexpr int kDocumentMaxFontFamilies = 64;
+// Tables nested in table cells deeper than this join the deepest of them, their cells and rows
+// becoming its cell's paragraphs. Qt lays a cell's content out about twice for each table
+// around it: tables nested 1,000 deep took 0.26 s to the first paint at 4, 0.62 s at 5, 1.0 s
+// at 6 and 4.3 s at 8 (on a machine loaded some 6 times over); 15 deep at 16 took 8.5 s.
+inline constexpr int kDocumentMaxTableNesting = 4;

@@ -18,7 +18,7 @@ using W = RtfWord;
 const RtfWordInfo kWords[] = {
     // Destinations whose text is shown.
     {"fldrslt", C::Destination, K::Destination, W::Transparent, 0},
-    {"result", C::Destination, K::Destination, W::Transparent, 0},
+    {"result", C::Destination, K::Destination, W::ObjectResult, 0},
     {"shprslt", C::Destination, K::Destination, W::ShapeResult, 0},
     {"shp", C::Destination, K::Destination, W::Shape, 0},
     {"shpinst", C::Destination, K::Destination, W::ShapeInstructions, 0},
@@ -165,6 +165,8 @@ const RtfWordInfo kWords[] = {
     {"super", C::CharFormat, K::Flag, W::Super, 0},
     {"sub", C::CharFormat, K::Flag, W::Sub, 0},
     {"nosupersub", C::CharFormat, K::Flag, W::NoSuperSub, 0},
+    {"up", C::CharFormat, K::Value, W::Raise, 6},
+    {"dn", C::CharFormat, K::Value, W::Lower, 6},
     {"v", C::CharFormat, K::Toggle, W::Hidden, 0},
     // Paragraphs.
     {"pard", C::Paragraph, K::Flag, W::Pard, 0},

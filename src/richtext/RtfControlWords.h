@@ -36,6 +36,7 @@ enum class RtfWord {
     ColorTable,
     Skip,
     Transparent,
+    ObjectResult, // an object's \result: shown, but where its shape shows the same picture
     Picture,
     NonShpPict,
     ShpPict,
@@ -85,6 +86,8 @@ enum class RtfWord {
     Super,
     Sub,
     NoSuperSub,
+    Raise, // \up: half-points above the baseline
+    Lower, // \dn: below it
     Hidden,
     // paragraphs
     Pard,

@@ -115,10 +115,13 @@ void RtfFontTable::Finish(int docCodePage) {
             AppendSingleByte(name, font.nameBytes, cp);
         font.family = PlainFamily(name.trimmed());
         // A symbol font is read byte by byte, also where it claims a double-byte charset
-        // (some writers give their bullet font the document's East Asian one).
+        // (some writers give their bullet font the document's East Asian one) or the ANSI
+        // or default one: its glyphs are found by the bytes whatever the charset says.
         const int declared = font.codePage > 0 ? font.codePage : CodePageForCharset(font.charset);
+        const bool ansiOrDefault =
+            font.codePage <= 0 && (font.charset == -1 || font.charset == 0 || font.charset == 1);
         if ((font.codePage <= 0 && font.charset == 2) ||
-            (IsDoubleByteCodePage(declared) && IsSymbolFamily(font.family)))
+            ((IsDoubleByteCodePage(declared) || ansiOrDefault) && IsSymbolFamily(font.family)))
             font.codePage = font.family.compare(u"Symbol", Qt::CaseInsensitive) == 0
                                 ? kSymbolFontCodePage
                                 : kOtherSymbolFontCodePage;

@@ -46,6 +46,12 @@ bool RtfGroupState::ApplyCharFormat(const RtfWordUse& use) {
     case RtfWord::NoSuperSub:
         chr.vertical = RtfCharFormat::VerticalAlign::Normal;
         break;
+    case RtfWord::Raise:
+        chr.raise = RtfClamp(use.param, -3276, 3276);
+        break;
+    case RtfWord::Lower:
+        chr.raise = -RtfClamp(use.param, -3276, 3276);
+        break;
     default:
         break;
     }

@@ -23,12 +23,13 @@ struct RtfCharProps {
     int halfPoints = 24;
     bool bold = false, italic = false, underline = false, strike = false, hidden = false;
     RtfCharFormat::VerticalAlign vertical = RtfCharFormat::VerticalAlign::Normal;
+    int raise = 0; // half-points above the baseline (\up), negative below (\dn)
     int foreground = -1, background = -1; // colour table indexes, -1 none
     bool operator==(const RtfCharProps& o) const {
         return font == o.font && halfPoints == o.halfPoints && bold == o.bold &&
                italic == o.italic && underline == o.underline && strike == o.strike &&
-               hidden == o.hidden && vertical == o.vertical && foreground == o.foreground &&
-               background == o.background;
+               hidden == o.hidden && vertical == o.vertical && raise == o.raise &&
+               foreground == o.foreground && background == o.background;
     }
     bool operator!=(const RtfCharProps& o) const { return !(*this == o); }
 };
@@ -56,8 +57,10 @@ struct RtfGroupState {
     int uc = 1;
     int codePage = 1252;
     bool inShpPict = false;
-    bool inNote = false;      // a footnote's or endnote's text
-    bool nestedProps = false; // \nesttableprops: the row words define a nested table's row
+    bool inShapeText = false;    // a shape's \shptxt
+    bool inObjectResult = false; // an object's \result
+    bool inNote = false;         // a footnote's or endnote's text
+    bool nestedProps = false;    // \nesttableprops: the row words define a nested table's row
     // A text box's text is shown where its shape is anchored, at the anchor's table level
     // whatever its own paragraphs say; -1 outside one.
     int anchorItap = -1;

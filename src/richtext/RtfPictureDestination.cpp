@@ -127,8 +127,28 @@ void RtfPictureDestination::Binary(QByteArrayView bytes) {
     picture_.data.append(bytes);
 }
 
+namespace {
+
+// A Windows metafile: the placeable header's key, or the standard header (type 1 or 2, nine
+// words long, version 1 or 3).
+bool LooksLikeWmf(QByteArrayView data) {
+    if (data.startsWith("\xD7\xCD\xC6\x9A"))
+        return true;
+    if (data.size() < 6)
+        return false;
+    const auto b = [&](int i) { return static_cast<unsigned char>(data[i]); };
+    return (b(0) == 1 || b(0) == 2) && b(1) == 0 && b(2) == 9 && b(3) == 0 && b(4) == 0 &&
+           (b(5) == 1 || b(5) == 3);
+}
+
+} // namespace
+
 std::optional<RtfPicture> RtfPictureDestination::Finish() {
     std::optional<RtfPicture> shown;
+    // Some writers label a Windows metafile \emfblip; an EMF starts with a record of type 1
+    // and 88 or more bytes, never as a WMF header does.
+    if (blip_ == Blip::Emf && LooksLikeWmf(picture_.data))
+        blip_ = Blip::Wmf;
     if (!picture_.data.isEmpty()) {
         switch (blip_) {
         case Blip::Png:

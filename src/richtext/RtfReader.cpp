@@ -212,8 +212,10 @@ void RtfReader::EndDestination(const RtfGroupState& closed, const RtfGroupState&
                 out_.paragraphOpen = true;
             if (shown && closed.inShpPict)
                 shapes_.shpPictShown = true;
-            if (shown && parent.dest == Dest::Shape)
+            if (shown && parent.dest == Dest::Shape) {
                 shapes_.shapeShown = true;
+                shapes_.pibShown = true;
+            }
         }
         break;
     }
@@ -367,13 +369,17 @@ void RtfReader::HandleDestinationWord(const RtfWordUse& use, RtfTokenizer& token
         SkipGroup(tokenizer);
         break;
     case RtfWord::Picture:
-        if ((state.dest != Dest::Text && state.dest != Dest::Shape) || state.chr.hidden) {
+        if ((state.dest != Dest::Text && state.dest != Dest::Shape) || state.chr.hidden ||
+            (state.inShapeText && state.inObjectResult && shapes_.pibShown)) {
             SkipGroup(tokenizer);
             break;
         }
         state.dest = Dest::Picture;
         pictureOffset_ = tokenOffset_;
         picture_.Begin();
+        break;
+    case RtfWord::ObjectResult:
+        state.inObjectResult = true;
         break;
     case RtfWord::NestedTableProps:
         state.nestedProps = true;
@@ -441,6 +447,7 @@ void RtfReader::HandleShapeWord(const RtfWordUse& use, RtfTokenizer& tokenizer) 
             state.dest = Dest::Text;
             state.anchorItap = state.para.itap;
             state.anchorInTable = state.para.inTable;
+            state.inShapeText = true;
             shapes_.shapeShown = true;
         } else {
             SkipGroup(tokenizer);
@@ -873,6 +880,7 @@ const RtfCharFormat& RtfReader::Resolve(const RtfCharProps& props) {
     f.underline = props.underline;
     f.strike = props.strike;
     f.vertical = props.vertical;
+    f.raise = props.raise;
     if (const auto rgb = colors_.At(props.foreground)) {
         f.hasForeground = true;
         f.foreground = *rgb;

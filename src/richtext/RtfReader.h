@@ -166,12 +166,18 @@ private:
         int Next() const { return count + 1; } // the number the next note will take
     };
 
-    // A shape's alternatives: a \shppict picture shown leaves out its \nonshppict, and a
-    // shape whose picture or text was shown leaves out its \shprslt stand-in.
+    // A shape's alternatives: a \shppict picture shown leaves out its \nonshppict, a shape
+    // whose picture or text was shown leaves out its \shprslt stand-in, and a shape whose own
+    // picture was shown leaves out the pictures of an object's \result in its text (Word
+    // writes the object's picture there again).
     struct Shapes {
         bool shpPictShown = false;
         bool shapeShown = false;
-        void BeginShape() { shapeShown = false; }
+        bool pibShown = false; // the shape's own picture (\sn pib)
+        void BeginShape() {
+            shapeShown = false;
+            pibShown = false;
+        }
         // Text or a paragraph's end: a later \nonshppict belongs to another picture.
         void TextMet() { shpPictShown = false; }
     };

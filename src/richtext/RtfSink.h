@@ -22,6 +22,7 @@ struct RtfCharFormat {
     bool underline = false;
     bool strike = false;
     VerticalAlign vertical = VerticalAlign::Normal;
+    int raise = 0;              // half-points above the baseline, negative below
     bool hasForeground = false; // false: the automatic colour
     QRgb foreground = 0;
     bool hasBackground = false;
@@ -30,7 +31,7 @@ struct RtfCharFormat {
     bool operator==(const RtfCharFormat& o) const {
         return halfPoints == o.halfPoints && bold == o.bold && italic == o.italic &&
                underline == o.underline && strike == o.strike && vertical == o.vertical &&
-               hasForeground == o.hasForeground && foreground == o.foreground &&
+               raise == o.raise && hasForeground == o.hasForeground && foreground == o.foreground &&
                hasBackground == o.hasBackground && background == o.background && hint == o.hint &&
                family == o.family;
     }

@@ -298,6 +298,8 @@ void TextDocumentSink::Paragraph(const RtfParaFormat& format, const RtfCharForma
 // contextual space expect it: the cursor at its end, in its block.
 void TextDocumentSink::WriteParagraphText() {
     EndHeldParagraph();
+    FlushText();
+    paragraphStart_ = cursor_.block().position();
     WriteRuns();
     FlushText();
 }
@@ -359,10 +361,15 @@ void TextDocumentSink::EndBoxedParagraph(const RtfParaFormat& format, const RtfC
     // paragraphs before it with the same borders and shading opened.
     lastFlow_.valid = false;
     ++box_.count;
+    // A paragraph cut into several blocks moves whole, from its first block on.
     QTextCursor content = cursor_;
-    content.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+    content.setPosition(paragraphStart_, QTextCursor::KeepAnchor);
+    const bool cut = content.block() != cursor_.block();
+    const QTextBlockFormat first = content.block().blockFormat();
     const QTextDocumentFragment fragment = content.selection();
     content.removeSelectedText();
+    if (cut) // the block left in the flow keeps the last piece's cut mark otherwise
+        content.setBlockFormat(first);
     QTextCursor at;
     RtfParaFormat inner = format;
     inner.leftIndent = 0;
@@ -381,9 +388,28 @@ void TextDocumentSink::EndBoxedParagraph(const RtfParaFormat& format, const RtfC
         cell.setFormat(cellFormat);
         at = box_.table->cellAt(0, 0).firstCursorPosition();
     }
+    const int from = at.position();
     if (!fragment.isEmpty())
         at.insertFragment(fragment);
-    at.setBlockFormat(formats_.Block(inner));
+    if (cut) {
+        // The pieces keep their cut marks; each takes the box's inner format as a piece.
+        QTextBlockFormat whole = formats_.Block(inner);
+        for (QTextBlock b = at.document()->findBlock(from); b.isValid(); b = b.next()) {
+            QTextBlockFormat piece = whole;
+            if (b != at.block())
+                piece.setBottomMargin(0);
+            if (IsCutContinuation(b)) {
+                piece.setTopMargin(0);
+                piece.setTextIndent(0);
+                piece.setProperty(kCutContinuationProperty, true);
+            }
+            QTextCursor(b).setBlockFormat(piece);
+            if (b == at.block())
+                break;
+        }
+    } else {
+        at.setBlockFormat(formats_.Block(inner));
+    }
     // A cell's first block keeps its mark format where the cell keeps its own: merged.
     if (cursorBlock_.empty)
         at.mergeBlockCharFormat(formats_.Char(mark));

@@ -113,6 +113,7 @@ private:
     bool inTable_ = false;
     Box box_;
     LastFlow lastFlow_;
+    int paragraphStart_ = 0; // where the paragraph WriteParagraphText wrote begins
     int pictureCount_ = 0;
     RtfPictureDecoder pictures_;
 };

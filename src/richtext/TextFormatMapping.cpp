@@ -1,5 +1,7 @@
 #include "richtext/TextFormatMapping.h"
 
+#include "richtext/DocumentLimits.h"
+
 #include "richtext/RtfTablePlacement.h"
 #include <QBrush>
 #include <QColor>
@@ -104,11 +106,23 @@ QTextTableCellFormat CellFormatOf(const RtfCellDef& def, qreal gap) {
 TextFormatMapping::TextFormatMapping(const QString& fallbackFamily)
     : fallbackFamily_(fallbackFamily) {}
 
-QFont TextFormatMapping::DefaultFont(const RtfCharFormat& format) const {
-    QFont font(format.family.isEmpty() ? fallbackFamily_ : format.family);
+QFont TextFormatMapping::DefaultFont(const RtfCharFormat& format) {
+    defaultFamily_ = fallbackFamily_;
+    defaultFamily_ = Family(format);
+    QFont font(defaultFamily_);
     font.setStyleHint(format.hint);
     font.setPixelSize(PixelSize(format.halfPoints));
     return font;
+}
+
+const QString& TextFormatMapping::Family(const RtfCharFormat& format) {
+    const QString& family = format.family.isEmpty() ? fallbackFamily_ : format.family;
+    if (families_.contains(family))
+        return family;
+    if (families_.size() >= kDocumentMaxFontFamilies)
+        return defaultFamily_.isEmpty() ? fallbackFamily_ : defaultFamily_;
+    families_.insert(family);
+    return family;
 }
 
 const QTextCharFormat& TextFormatMapping::Char(const RtfCharFormat& format) {
@@ -116,7 +130,7 @@ const QTextCharFormat& TextFormatMapping::Char(const RtfCharFormat& format) {
         if (entry.first == format)
             return entry.second;
     QTextCharFormat f;
-    f.setFontFamilies(QStringList{format.family.isEmpty() ? fallbackFamily_ : format.family});
+    f.setFontFamilies(QStringList{Family(format)});
     f.setFontStyleHint(format.hint);
     f.setProperty(QTextFormat::FontPixelSize, PixelSize(format.halfPoints));
     f.setFontWeight(format.bold ? QFont::Bold : QFont::Normal);
@@ -133,6 +147,9 @@ const QTextCharFormat& TextFormatMapping::Char(const RtfCharFormat& format) {
         f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
         break;
     }
+    // Qt moves text off its baseline by a share of the font's height.
+    if (format.raise != 0 && format.vertical == RtfCharFormat::VerticalAlign::Normal)
+        f.setBaselineOffset(std::clamp(100.0 * format.raise / format.halfPoints, -200.0, 200.0));
     if (format.hasForeground)
         f.setForeground(QBrush(QColor::fromRgb(format.foreground)));
     if (format.hasBackground)
@@ -280,13 +297,13 @@ void TextFormatMapping::ApplyBox(QTextTableCellFormat& format, const RtfParaBox&
 }
 
 QTextTableFormat TextFormatMapping::Table(const RtfTablePlacement& placement,
-                                          RtfRowFormat::Align align) {
+                                          RtfRowFormat::Align align, int origin) {
     QTextTableFormat format;
     format.setBorder(0);
     format.setBorderCollapse(true);
     format.setCellSpacing(0);
     format.setCellPadding(1); // cells without a definition of their own
-    format.setLeftMargin(std::max(0.0, Pixels(placement.left)));
+    format.setLeftMargin(std::max(0.0, Pixels(placement.left - origin)));
     switch (align) {
     case RtfRowFormat::Align::Left:
         format.setAlignment(Qt::AlignLeft);

@@ -3,6 +3,7 @@
 #include "richtext/RtfSink.h"
 
 #include <QFont>
+#include <QSet>
 #include <QString>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -24,13 +25,17 @@ public:
     static int PixelSize(int halfPoints) { return (2 * halfPoints + 1) / 3; }
     static qreal Pixels(int twips) { return twips / 15.0; }
 
-    QFont DefaultFont(const RtfCharFormat& format) const;
+    // The document's default font; its family is where text in families past
+    // kDocumentMaxFontFamilies goes.
+    QFont DefaultFont(const RtfCharFormat& format);
     const QTextCharFormat& Char(const RtfCharFormat& format);
     const QTextBlockFormat& Block(const RtfParaFormat& format);
     // A cell's borders, shading and alignment, with the row's gap (twips) as its side padding.
     const QTextTableCellFormat& Cell(const RtfCellDef& def, int gap);
-    // A table whose columns and place `placement` gives.
-    static QTextTableFormat Table(const RtfTablePlacement& placement, RtfRowFormat::Align align);
+    // A table whose columns and place `placement` gives; its left margin is measured from
+    // `origin` (twips from the page's margin: a nested table's cell).
+    static QTextTableFormat Table(const RtfTablePlacement& placement, RtfRowFormat::Align align,
+                                  int origin);
     // The one-cell table that draws a paragraph box, and its cell's borders and shading.
     static QTextTableFormat BoxTable(const RtfParaFormat& format);
     static void ApplyBox(QTextTableCellFormat& format, const RtfParaBox& box);
@@ -42,7 +47,11 @@ private:
         QTextTableCellFormat format;
     };
 
+    const QString& Family(const RtfCharFormat& format);
+
     QString fallbackFamily_;
+    QString defaultFamily_;
+    QSet<QString> families_; // the families handed out so far
     std::vector<std::pair<RtfCharFormat, QTextCharFormat>> chars_;
     size_t charsNext_ = 0;
     std::vector<CellEntry> cells_;

@@ -13,6 +13,14 @@ namespace {
 // its rows' cells side by side instead.
 constexpr int kMaxMergesPerTable = 2000;
 
+// Twips from the margin to the left edge of a placed table's column.
+int CellLeft(const RtfTablePlacement& placement, int column) {
+    int left = placement.left;
+    for (int c = 0; c < column && c < int(placement.widths.size()); ++c)
+        left += placement.widths[size_t(c)];
+    return left;
+}
+
 } // namespace
 
 TextTableBuilder::TextTableBuilder(TextFormatMapping& formats) : formats_(formats) {}
@@ -54,10 +62,24 @@ void TextTableBuilder::Paragraph(TextRuns& runs, const RtfParaFormat& format,
 void TextTableBuilder::Cell(TextRuns& runs, const RtfParaFormat& format,
                             const RtfCharFormat& mark) {
     Paragraph(runs, format, mark);
-    EndCell(levels_.back());
+    lastCellDepth_ = format.tableDepth;
+    // Cells of tables past the deepest level are paragraphs of its cell.
+    if (format.tableDepth <= kMaxNesting)
+        EndCell(levels_.back());
 }
 
 void TextTableBuilder::Row(TextRuns& runs, const RtfRowFormat& row, int depth) {
+    if (depth > 1 && lastCellDepth_ > kMaxNesting) {
+        // The row of a table past the deepest level: its cells were paragraphs.
+        if (!runs.empty()) {
+            Para para;
+            para.runs = std::move(runs);
+            runs.clear();
+            levels_.back().cell.paras.push_back(std::move(para));
+        }
+        --lastCellDepth_;
+        return;
+    }
     if (depth <= 1) {
         CellAt(1);
         EndRow(levels_.front(), &row, runs);
@@ -73,7 +95,7 @@ bool TextTableBuilder::End(TextRuns& runs) {
 }
 
 void TextTableBuilder::InsertInto(QTextCursor& cursor) {
-    InsertTable(cursor, levels_.front().rows, TableParts::Split);
+    InsertTable(cursor, levels_.front().rows, TableParts::Split, std::nullopt);
     levels_.front().rows.clear();
 }
 
@@ -115,15 +137,21 @@ void TextTableBuilder::CloseNested() {
 }
 
 void TextTableBuilder::InsertTable(QTextCursor& cursor, std::vector<RowContent>& rows,
-                                   TableParts parts) {
+                                   TableParts parts, std::optional<int> cellLeft) {
     std::vector<RtfTableRowShape> shapes;
     shapes.reserve(rows.size());
     for (const RowContent& row : rows)
         shapes.push_back({&row.format, row.cells.size()});
-    const RtfTablePlacement placement = PlaceTable(shapes, kMaxColumns, kMaxMergesPerTable);
-
-    const QTextTableFormat tableFormat =
-        TextFormatMapping::Table(placement, rows.front().format.align);
+    RtfTablePlacement placement = PlaceTable(shapes, kMaxColumns, kMaxMergesPerTable);
+    // Word gives a nested table's cell edges from the margin, as the outer table's: in any cell
+    // but the first, its first column starts at its cell's left edge, not at the margin.
+    const int shift = cellLeft ? *cellLeft - placement.left : 0;
+    if (shift > 0 && !placement.widths.empty() && placement.widths[0] > shift) {
+        placement.widths[0] -= shift;
+        placement.left = *cellLeft;
+    }
+    const QTextTableFormat tableFormat = TextFormatMapping::Table(
+        placement, rows.front().format.align, cellLeft ? std::max(*cellLeft, 0) : 0);
 
     // Qt lays a table out whole, about a millisecond a row: long tables are cut into parts
     // of kMaxRowsPerTable rows, joined by a block of no height, so that the first paint
@@ -199,7 +227,8 @@ void TextTableBuilder::InsertPart(QTextCursor& cursor, std::vector<RowContent>& 
                 first = false;
                 if (para.table) {
                     // A table nested in the cell; what follows it starts the block after it.
-                    InsertTable(at, *para.table, TableParts::Whole);
+                    InsertTable(at, *para.table, TableParts::Whole,
+                                CellLeft(placement, cells[slot].first));
                     first = true;
                     continue;
                 }

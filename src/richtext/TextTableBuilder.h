@@ -1,5 +1,6 @@
 #pragma once
 
+#include "richtext/DocumentLimits.h"
 #include "richtext/RtfSink.h"
 #include "richtext/TextRun.h"
 
@@ -7,6 +8,7 @@
 #include <QTextCharFormat>
 #include <QTextTableFormat>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTextCursor;
@@ -24,7 +26,7 @@ class TextTableBuilder {
 public:
     static constexpr int kMaxColumns = 64;
     static constexpr size_t kMaxRowsPerTable = 50;
-    static constexpr int kMaxNesting = 16; // tables in tables; deeper ones join these
+    static constexpr int kMaxNesting = kDocumentMaxTableNesting;
 
     explicit TextTableBuilder(TextFormatMapping& formats);
     ~TextTableBuilder();
@@ -69,7 +71,9 @@ private:
     // `format` nullptr: a row cut short. Runs left over form a cell of their own.
     static void EndRow(Level& level, const RtfRowFormat* format, TextRuns& runs);
     void CloseNested();
-    void InsertTable(QTextCursor& cursor, std::vector<RowContent>& rows, TableParts parts);
+    // `cellLeft`: for a nested table, twips from the margin to the left edge of its cell.
+    void InsertTable(QTextCursor& cursor, std::vector<RowContent>& rows, TableParts parts,
+                     std::optional<int> cellLeft);
     void InsertPart(QTextCursor& cursor, std::vector<RowContent>& rows,
                     const std::vector<RtfTableRowShape>& shapes, const RtfTablePlacement& placement,
                     size_t begin, size_t end, const QTextTableFormat& format);
@@ -78,4 +82,5 @@ private:
 
     TextFormatMapping& formats_;
     std::vector<Level> levels_ = std::vector<Level>(1);
+    int lastCellDepth_ = 0; // the table level the last cell ended, past kMaxNesting too
 };

@@ -261,6 +261,28 @@ TEST(RtfDocument, ParagraphsPastTheBlockBoundAreCutKeepingTheirLookAndText) {
     EXPECT_EQ(SelectedText(all), QString::fromLatin1(plain + bold + "\nafter"));
 }
 
+// A boxed paragraph past the bound moves into its box whole, every piece of it, and the text
+// after it starts a block of its own in the flow.
+TEST(RtfDocument, ABoxedParagraphPastTheBoundMovesIntoItsBoxWhole) {
+    QByteArray words;
+    while (words.size() < kDocumentMaxBlockChars + 500)
+        words += "boxed" + QByteArray::number(words.size() % 73) + " ";
+    const auto doc = Load("{\\rtf1 \\pard\\brdrt\\brdrs " + words + "\\par\\pard after\\par}");
+    const std::vector<QTextTable*> boxes = NestedTables(doc->rootFrame());
+    ASSERT_EQ(boxes.size(), 1u);
+    int inBox = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        EXPECT_LE(b.length() - 1, kDocumentMaxBlockChars);
+        const bool boxed = QTextCursor(b).currentFrame() != doc->rootFrame();
+        if (b.text().startsWith(u"boxed"_s) || IsCutContinuation(b)) {
+            EXPECT_TRUE(boxed) << b.text().left(20).toStdString();
+            ++inBox;
+        }
+    }
+    EXPECT_EQ(inBox, 2);
+    EXPECT_FALSE(QTextCursor(BlockWith(*doc, u"after"_s)).currentFrame() != doc->rootFrame());
+}
+
 // Plain text and RTF cut a long block by one rule: at a line end within reach first, which
 // stays a line break (the piece after it is no continuation), then between words.
 TEST(BlockCutRule, ALineEndWithinReachIsWhereTheBlockIsCut) {
@@ -708,6 +730,30 @@ TEST(RtfDocument, TablesNestThreeDeep) {
     EXPECT_TRUE(Blocks(*doc).contains(u"end"_s));
 }
 
+// Qt's layout time doubles with each table around a cell: past the bound, deeper tables
+// join the deepest, their text kept.
+TEST(RtfDocument, TablesNestedPastTheBoundJoinTheDeepest) {
+    constexpr int kDepth = 20;
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    for (int level = 1; level <= kDepth; ++level)
+        rtf += "\\pard\\intbl\\itap" + QByteArray::number(level) + " level" +
+               QByteArray::number(level) + " ";
+    for (int level = kDepth; level > 1; --level)
+        rtf += "\\nestcell{\\*\\nesttableprops\\trowd\\cellx" + QByteArray::number(5000 - level) +
+               "\\nestrow}{\\nonesttables\\par}\\pard\\intbl\\itap" +
+               QByteArray::number(level - 1) + " ";
+    rtf += "\\cell\\trowd\\cellx5000\\row\\pard end\\par}";
+    const auto doc = Load(rtf);
+    int depth = 0;
+    for (std::vector<QTextTable*> level = Tables(*doc); !level.empty();
+         level = NestedTables(level.front()))
+        ++depth;
+    EXPECT_EQ(depth, kDocumentMaxTableNesting);
+    const QString text = doc->toPlainText();
+    for (int level = 1; level <= kDepth; ++level)
+        EXPECT_TRUE(text.contains(u"level%1 "_s.arg(level))) << level;
+}
+
 TEST(RtfDocument, VerticalMergesShadingAndAlignment) {
     const auto doc =
         Load("{\\rtf1{\\colortbl;\\red200\\green200\\blue200;}"
@@ -986,4 +1032,22 @@ TEST(SampleCourse, ReviewQuestionsAreNotCentredLikeTheirTitle) {
         }
         EXPECT_GT(questions, 3) << lab;
     }
+}
+// Word gives a nested table's cell edges from the margin: in the outer table's second cell
+// its first column starts at that cell's left edge, so the table fits the cell.
+TEST(RtfDocument, ANestedTableInALaterCellFitsItsCell) {
+    const auto doc = Load(Fixture("nested_table_second_cell.rtf"));
+    const std::vector<QTextTable*> outer = NestedTables(doc->rootFrame());
+    ASSERT_EQ(outer.size(), 1u);
+    const std::vector<QTextTable*> inner = NestedTables(outer[0]);
+    ASSERT_EQ(inner.size(), 1u);
+    const auto widths = inner[0]->format().columnWidthConstraints();
+    ASSERT_EQ(widths.size(), 2);
+    EXPECT_DOUBLE_EQ(widths[0].rawValue(), 2286 / 15.0);
+    EXPECT_DOUBLE_EQ(widths[1].rawValue(), (9468 - 7074) / 15.0);
+    EXPECT_EQ(inner[0]->format().leftMargin(), 0);
+    // Laid out in the viewer's width, the document is as wide as the outer table's columns
+    // and their borders, not pushed out by the inner table.
+    doc->setTextWidth(627);
+    EXPECT_LT(doc->size().width(), (4788 + 108 + 9576 - 4788) / 15.0 + 20);
 }

@@ -1,5 +1,6 @@
 // The reader's formats as Qt's, without a document: what the sink's blocks, runs and cells
 // are given.
+#include "richtext/DocumentLimits.h"
 #include "richtext/TextFormatMapping.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,10 @@ struct BlockCase {
     QTextBlockFormat::LineHeightTypes lineKind;
     std::vector<qreal> tabs;
 };
+
+void PrintTo(const BlockCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 RtfParaFormat Para(int left, int first, int spacing = 0, bool multiple = false,
                    std::vector<RtfTabStop> tabs = {}) {
@@ -102,8 +107,33 @@ TEST(MappingChar, SizeStyleAndFamily) {
     EXPECT_EQ(g.fontWeight(), QFont::Bold);
     EXPECT_EQ(g.verticalAlignment(), QTextCharFormat::AlignSuperScript);
     EXPECT_EQ(g.foreground().color(), QColor(200, 0, 0));
+    // \up and \dn move the text off its baseline by a share of its height.
+    RtfCharFormat raised = plain;
+    raised.raise = 7;
+    EXPECT_DOUBLE_EQ(mapping.Char(raised).baselineOffset(), 100.0 * 7 / 21);
+    raised.raise = -21;
+    EXPECT_DOUBLE_EQ(mapping.Char(raised).baselineOffset(), -100);
     // A cached format is not handed out for another one.
     EXPECT_EQ(mapping.Char(plain).fontWeight(), QFont::Normal);
+}
+
+// Qt looks each family not installed up through fontconfig's fallbacks, some milliseconds
+// a family: past the bound, text takes the document's default font.
+TEST(MappingChar, FamiliesPastTheBoundTakeTheDefaultFont) {
+    TextFormatMapping mapping(u"Fallback"_s);
+    RtfCharFormat base;
+    base.family = u"Document Default"_s;
+    mapping.DefaultFont(base);
+    for (int i = 0; i < kDocumentMaxFontFamilies + 5; ++i) {
+        RtfCharFormat f;
+        f.family = u"Family %1"_s.arg(i);
+        const QString shown = mapping.Char(f).fontFamilies().toStringList().value(0);
+        // The default family is one of the bound's.
+        EXPECT_EQ(shown, i < kDocumentMaxFontFamilies - 1 ? f.family : u"Document Default"_s) << i;
+    }
+    RtfCharFormat early;
+    early.family = u"Family 0"_s;
+    EXPECT_EQ(mapping.Char(early).fontFamilies().toStringList().value(0), u"Family 0"_s);
 }
 
 TEST(MappingCell, GapAtTheSidesAndBordersWideEnoughToShow) {

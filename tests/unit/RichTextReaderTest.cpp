@@ -63,6 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "{\\rtf1{\\fonttbl{\\f0\\ftech\\fcharset2 Symbol;}{\\f1\\fnil\\fcharset2 "
                  "Wingdings;}}\\f0 pa\\'b3\\u-3913?\\f1\\'a7\\'fcA}",
                  u"πα≥•▪✓A"_s},
+        TextCase{
+            "Symbol declared ANSI still draws its glyphs",
+            "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fnil\\fcharset0 Symbol;}}\\pard{\\*\\pn"
+            "\\pnlvlblt\\pnf1\\pnindent360{\\pntxtb\\'b7}}\\fi-360\\li720 a\\par\\pard\\f1\\'b7}",
+            u"•\ta\n•"_s},
         TextCase{"double-byte code page", "{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0}", u"あ"_s},
         TextCase{
             "Mac code pages",
@@ -120,6 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                  u"9.\t given\n"_s},
         TextCase{"nested tables", Fixture("nested_tables.rtf"),
                  u"outer|in a[c]deep[c][r][c][r]written inside[c][r]after|#end\n"_s},
+        TextCase{"a shape's picture is not shown again from its object's result",
+                 Fixture("shape_object_result.rtf"), u"a[P]\nb\nc[P] in a box\nd\n"_s},
         TextCase{"a star inside a group keeps its text", Fixture("star_in_group.rtf"),
                  u"The quick brown fox\n"_s},
         TextCase{"list definitions outside the list table", Fixture("list_outside_table.rtf"),
@@ -285,6 +292,7 @@ TEST_P(ReaderFormat, ResolvesTheRunFormat) {
     EXPECT_EQ(f.underline, e.underline);
     EXPECT_EQ(f.strike, e.strike);
     EXPECT_EQ(f.vertical, e.vertical);
+    EXPECT_EQ(f.raise, e.raise);
     EXPECT_EQ(f.hasForeground, e.hasForeground);
     if (e.hasForeground) {
         EXPECT_EQ(f.foreground, e.foreground);
@@ -319,6 +327,10 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"super", "\\super x", u"x"_s, Fmt([](auto& f) { f.vertical = VA::Super; })},
         FormatCase{"sub", "\\sub x", u"x"_s, Fmt([](auto& f) { f.vertical = VA::Sub; })},
         FormatCase{"nosupersub", "\\sub\\nosupersub x", u"x"_s, Fmt([](auto&) {})},
+        FormatCase{"up", "\\up4 x", u"x"_s, Fmt([](auto& f) { f.raise = 4; })},
+        FormatCase{"up without number", "\\up x", u"x"_s, Fmt([](auto& f) { f.raise = 6; })},
+        FormatCase{"dn", "\\dn3 x", u"x"_s, Fmt([](auto& f) { f.raise = -3; })},
+        FormatCase{"up0 ends it", "\\up4\\up0 x", u"x"_s, Fmt([](auto&) {})},
         FormatCase{"colour", "\\cf1 x", u"x"_s, Fmt([](auto& f) {
                        f.hasForeground = true;
                        f.foreground = qRgb(255, 0, 0);
@@ -661,6 +673,16 @@ TEST(ReaderPictures, MetafilesAndBitmapsArriveRendered) {
         ASSERT_EQ(p.image.size(), e.shown.toSize()) << i;
         EXPECT_EQ(p.image.convertToFormat(QImage::Format_ARGB32).pixel(e.at), e.colour) << i;
     }
+}
+
+TEST(ReaderPictures, AnEmfBlipHoldingAWindowsMetafileIsPlayedAsOne) {
+    const ReadResult r = ReadRtf(Fixture("emfblip_holding_wmf.rtf"));
+    const auto pics = r.sink.Of(Kind::Picture);
+    ASSERT_EQ(pics.size(), 1u);
+    const RtfPicture& p = pics[0]->picture;
+    ASSERT_EQ(p.format, RtfPicture::Format::Image);
+    EXPECT_EQ(p.shown, QSizeF(200, 100));
+    EXPECT_EQ(p.image.convertToFormat(QImage::Format_ARGB32).pixel(50, 50), 0xFFFF0000);
 }
 
 TEST(ReaderPictures, AFrameOnlyWhereNoAlternativeFollows) {
