@@ -266,7 +266,7 @@ void RtfReader::SkipGroup(RtfTokenizer& tokenizer) {
 
 void RtfReader::HandleWord(const RtfToken& token, RtfTokenizer& tokenizer) {
     const RtfWordInfo* info = FindRtfWord(token.name);
-    scan_.wordOpensGroup = scan_.groupStart || scan_.star;
+    bool starred = false;
     if (scan_.star) {
         scan_.star = false;
         // \* marks a destination a reader may not know: an unknown one is skipped whole, a
@@ -280,6 +280,7 @@ void RtfReader::HandleWord(const RtfToken& token, RtfTokenizer& tokenizer) {
                 tokenizer.TakeBinary(token.hasParam ? token.param : 0);
             return;
         }
+        starred = true;
     }
     if (!info)
         return;
@@ -295,6 +296,7 @@ void RtfReader::HandleWord(const RtfToken& token, RtfTokenizer& tokenizer) {
     RtfGroupState& state = State();
     switch (info->concern) {
     case RtfConcern::Destination:
+        scan_.wordOpensGroup = starred || scan_.groupStart;
         HandleDestinationWord(use, tokenizer);
         return;
     case RtfConcern::FontTable:
