@@ -376,9 +376,20 @@ void RtfReader::HandleDestinationWord(const RtfWordUse& use, RtfTokenizer& token
             SkipGroup(tokenizer);
             break;
         }
-        state.dest = Dest::Picture;
-        pictureOffset_ = tokenOffset_;
-        picture_.Begin();
+        {
+            const bool ofShape = state.dest == Dest::Shape;
+            state.dest = Dest::Picture;
+            pictureOffset_ = tokenOffset_;
+            picture_.Begin();
+            // A shape's picture takes the shape's size unless it gives its own.
+            if (ofShape) {
+                auto extent = [](int from, int to) {
+                    return int(std::clamp<qint64>(qint64(to) - from, 0, 1 << 20));
+                };
+                picture_.DefaultGoal(extent(shapes_.left, shapes_.right),
+                                     extent(shapes_.top, shapes_.bottom));
+            }
+        }
         break;
     case RtfWord::ObjectResult:
         state.inObjectResult = true;
@@ -407,6 +418,10 @@ void RtfReader::HandleDestinationWord(const RtfWordUse& use, RtfTokenizer& token
     case RtfWord::ShapeInstructions:
     case RtfWord::ShapeText:
     case RtfWord::ShapeResult:
+    case RtfWord::ShapeLeft:
+    case RtfWord::ShapeTop:
+    case RtfWord::ShapeRight:
+    case RtfWord::ShapeBottom:
         HandleShapeWord(use, tokenizer);
         break;
     case RtfWord::ListText:
@@ -458,6 +473,18 @@ void RtfReader::HandleShapeWord(const RtfWordUse& use, RtfTokenizer& tokenizer) 
     case RtfWord::ShapeResult:
         if (shapes_.shapeShown)
             SkipGroup(tokenizer);
+        break;
+    case RtfWord::ShapeLeft:
+        shapes_.left = use.param;
+        break;
+    case RtfWord::ShapeTop:
+        shapes_.top = use.param;
+        break;
+    case RtfWord::ShapeRight:
+        shapes_.right = use.param;
+        break;
+    case RtfWord::ShapeBottom:
+        shapes_.bottom = use.param;
         break;
     default:
         break;
