@@ -11,8 +11,11 @@ inline constexpr qint64 kDocumentMaxBytes = 64LL << 20;
 // shows as an empty frame of its size.
 inline constexpr qint64 kDocumentMaxPicturePixels = 64'000'000;
 // A paragraph longer than this many characters is cut into blocks of at most this length at
-// a line-break opportunity: Qt lays out a whole block at once.
-inline constexpr int kDocumentMaxBlockChars = 4096;
+// a line-break opportunity: Qt lays out a whole block at once. Measured at the viewer's width,
+// one block of this length takes 2.4 ms to lay out as words, 10 ms with a format on every
+// word and 21 ms with no break opportunity in it (which grows with the square of the length:
+// 79 ms at twice this); every cut shows as a line break.
+inline constexpr int kDocumentMaxBlockChars = 32768;
 // Groups nested deeper than this are read as if they were not there.
 inline constexpr int kDocumentMaxGroupDepth = 256;
 // Entries of a font or colour table past this are ignored.

@@ -101,8 +101,8 @@ packages)
                          | sed 's|^\./||' | sort) || fail "the archive's folder differs from the course"
 
   depends=$(dpkg-deb -f "$deb" Depends)
-  for p in libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins libjpeg62-turbo \
-           fonts-liberation fonts-urw-base35; do
+  for p in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins \
+           qt6-translations-l10n libjpeg62-turbo fonts-liberation fonts-urw-base35; do
     echo "$depends" | tr ',' '\n' | grep -q "^ *$p\b" || fail "the .deb does not depend on $p: $depends"
   done
   dpkg-deb -x "$deb" "$scratch/deb"

@@ -542,8 +542,9 @@ TEST_F(Reading, PlainTextStandsWhereQtsLayoutPutsIt) {
 TEST_F(Reading, FindSeesALineCutIntoBlocksAsTheFileHoldsIt) {
     // The phrase's one space is the line's one break opportunity, just before the bound.
     const int before = int(kDocumentMaxBlockChars) - 100;
+    const int total = std::max(20000, int(kDocumentMaxBlockChars) * 2 + 100); // cut twice at least
     const QByteArray line =
-        QByteArray(before, 'x') + Cp1251("бета гамма") + QByteArray(20000 - before - 10, 'x');
+        QByteArray(before, 'x') + Cp1251("бета гамма") + QByteArray(total - before - 10, 'x');
     Load(line + "\r\n" + Cp1251("бета") + "\r\n");
     const QTextDocument* doc = Form1->RichEdit1->document();
     ASSERT_TRUE(IsCutContinuation(doc->findBlock(before + 5 + 1)))
@@ -561,7 +562,7 @@ TEST_F(Reading, FindSeesALineCutIntoBlocksAsTheFileHoldsIt) {
     EXPECT_EQ(Field()->Search().Matches().size(), 2u);
 
     Find(QStringLiteral("xxxxxxxxxx"));
-    EXPECT_EQ(Field()->Search().Matches().size(), size_t(before / 10 + (20000 - before - 10) / 10))
+    EXPECT_EQ(Field()->Search().Matches().size(), size_t(before / 10 + (total - before - 10) / 10))
         << "x runs across the cuts at the bound";
 }
 
