@@ -2,7 +2,7 @@
 """Writes the course search benchmark's course, the same bytes on every run: a catalogue of
 LABS labs (200 by default) in Windows-1251, each with its three documents as RTF the way a
 word processor saves them (the rich-text benchmark's Word-style paragraphs and tables), about
-100 KB each; every tenth lab lies in a sub-folder, and one lab in seven speaks of "рекурсия".
+100 KB each; every tenth lab lies in a sub-folder, and one lab in seven speaks of "рекурсия" (recursion).
 Usage: make_course.py OUTPUT_DIR [LABS]"""
 import os
 import random
@@ -22,8 +22,9 @@ def document(rng, lab, kind):
         if count % 25 == 24:
             piece = make_corpus.table(rng)
         elif lab % 7 == 3 and count % 40 == 5:
-            piece = (make_corpus.PARA + make_corpus.run(rng, "Рекурсия: функция вызывает саму "
-                                                         "себя, пока условие не выполнено. ")
+            piece = (make_corpus.PARA + make_corpus.run(rng, "Рекурсия (recursion): функция "
+                                                         "вызывает саму себя, пока условие не "
+                                                         "выполнено. ")
                      + "\\par\r\n")
         else:
             piece = make_corpus.paragraph(rng)

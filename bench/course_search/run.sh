@@ -10,7 +10,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:-$here/../../build}"
 runs="${2:-3}"
-data="$build/bench/course_search/course"
+data="$(cd "$build" && pwd)/bench/course_search/course"
 cmake --build "$build" --target course_search_bench >/dev/null
 [ -f "$data/Descript.map" ] || python3 "$here/make_course.py" "$data" 200
 echo "course: $(du -sb "$data" | cut -f1) bytes in $(find "$data" -name '*.thr' -o -name '*.tsk' -o -name '*.qst' | wc -l) documents"
@@ -19,3 +19,9 @@ for _ in $(seq "$runs"); do
     QT_QPA_PLATFORM=offscreen "$build/bench/course_search/course_search_bench" "$data" "рекурсия" 2>/dev/null
     echo
 done
+# Then the same course in the real program under Xvfb: the window's answer to the ping.
+if [ -x "$build/bench/course_search/course_search_ping_bench" ]; then
+    cmake --build "$build" --target course_search_ping_bench >/dev/null
+    echo "load $(cut -d' ' -f1-3 /proc/loadavg)"
+    "$build/bench/course_search/course_search_ping_bench" "$data"
+fi

@@ -9,6 +9,15 @@
   row-ends.rtf            4 M characters of RTF text cut by row ends with no cells and
                           no paragraph end (about 15 MB)
   far-fills.rtf           4 metafiles, each a triangle reaching 1.6 million pixels past it
+the shapes of the open that once missed 2 s or the memory bound:
+  table-150k.rtf          one table of 150,000 three-cell rows (about 14 MB)
+  million-varied.rtf      a million paragraphs {\\b\\fsN para}\\sbN\\par (about 30 MB)
+  par-60mb.rtf            60 MB of \\par
+  cr-60mb.txt             60 MB of text lines ended by CR alone
+  fonts-16384.rtf         a font table of 16,384 entries with charsets
+  fonts-8192-used.rtf     8,192 distinct fonts, each used once
+  empty-lf.txt, empty-par.rtf  700,000 empty lines, as LF and as empty \\par
+  nested-20.rtf, nested-1000.rtf  tables nested 20 and 1,000 deep
 and the largest files the bounds let through:
   one-paragraph-4mb.rtf   4 MB of RTF text in one paragraph
   one-line-64mb.txt       64 MiB less a byte of text in one line
@@ -59,6 +68,43 @@ def wmf_far_triangle():
     words = (18 + len(body)) // 2
     header = struct.pack("<HHHIHIH", 1, 9, 0x0300, words, 1, 9, 0)
     return header + body
+
+
+def nested_tables(depth):
+    rtf = b"{\\rtf1\\ansi "
+    for level in range(1, depth + 1):
+        rtf += b"\\pard\\intbl\\itap%d level%d " % (level, level)
+    for level in range(depth, 1, -1):
+        rtf += (b"\\nestcell{\\*\\nesttableprops\\trowd\\cellx%d\\nestrow}{\\nonesttables\\par}"
+                b"\\pard\\intbl\\itap%d " % (5000 - level, level - 1))
+    return rtf + b"\\cell\\trowd\\cellx5000\\row\\pard end\\par}"
+
+
+def write_open_shapes(out):
+    head = b"{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\f0\n"
+
+    def write(name, data):
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(data)
+
+    row = b"\\trowd\\cellx2000\\cellx4000\\cellx6000\\intbl cell one text\\cell two\\cell three\\cell\\row\n"
+    write("table-150k.rtf", head + row * 150000 + b"}")
+    write("million-varied.rtf", head + b"".join(
+        b"{\\b\\fs%d para %d}\\sb%d\\par\n" % (16 + i % 20, i, (i % 7) * 20)
+        for i in range(1000000)) + b"}")
+    write("par-60mb.rtf", head + b"\\par\n" * (60 * 1024 * 1024 // 5) + b"}")
+    line = b"some words of a plain text line here\r"
+    write("cr-60mb.txt", line * (60 * 1024 * 1024 // len(line)))
+    write("fonts-16384.rtf", b"{\\rtf1\\ansi\\deff0{\\fonttbl" + b"".join(
+        b"{\\f%d\\fnil\\fcharset%d Font%d;}" % (i, (0, 204, 238, 161, 2)[i % 5], i)
+        for i in range(16384)) + b"}\\f1 text\\par}")
+    write("fonts-8192-used.rtf", b"{\\rtf1\\ansi\\deff0{\\fonttbl" +
+          b"".join(b"{\\f%d\\fnil Font%d;}" % (i, i) for i in range(8192)) + b"}" +
+          b"".join(b"\\f%d w%d " % (i, i) for i in range(8192)) + b"\\par}")
+    write("empty-lf.txt", b"\n" * 700000)
+    write("empty-par.rtf", head + b"\\par\n" * 700000 + b"}")
+    write("nested-20.rtf", nested_tables(20))
+    write("nested-1000.rtf", nested_tables(1000))
 
 
 def main():
@@ -113,6 +159,7 @@ def main():
             total += len(entry)
             i += 1
         f.write(b"".join(entries))
+    write_open_shapes(out)
     for path in ("sparse-2g.txt", "catalogue/Descript.map"):
         with open(os.path.join(out, path), "wb") as f:
             f.truncate(2 << 30)

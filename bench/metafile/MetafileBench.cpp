@@ -1,6 +1,7 @@
 // metafile_bench render KIND IN OUT W H   one picture to PNG, with its time and outcome
 // metafile_bench svg IN OUT W H           an SVG file rasterised by QtSvg (when built in)
-// metafile_bench hostile                  pictures built to cost: time and outcome of each
+// metafile_bench hostile                  pictures built to cost (WMF at 800 x 600, PICT at
+//                                         4000 x 4000): time and outcome of each
 // metafile_bench model                    the drawing cost model against Qt's raster engine
 #include "metafile/DrawingCost.h"
 #include "metafile/MetafileRenderer.h"
@@ -197,6 +198,103 @@ void Model() {
     }
 }
 
+// QuickDraw pictures that ask for much, version 2, 3000 points a side (4000 pixels shown).
+void Be16(QByteArray& out, int v) {
+    out.append(char((v >> 8) & 255));
+    out.append(char(v & 255));
+}
+
+QByteArray Pict(const QByteArray& opcodes) {
+    QByteArray out;
+    Be16(out, 0);
+    for (int v : {0, 0, 3000, 3000})
+        Be16(out, v);
+    Be16(out, 0x0011);
+    Be16(out, 0x02FF);
+    Be16(out, 0x0C00);
+    out += QByteArray(24, '\0');
+    out += opcodes;
+    Be16(out, 0x00FF);
+    return out;
+}
+
+std::vector<std::pair<const char*, QByteArray>> HostilePict() {
+    std::vector<std::pair<const char*, QByteArray>> out;
+    {
+        QByteArray ops;
+        for (int k = 0; k < 1000; ++k) {
+            Be16(ops, 0x0071); // paintPoly: 48 points from top to bottom and back
+            Be16(ops, 10 + 48 * 4);
+            for (int v : {0, 0, 3000, 3000})
+                Be16(ops, v);
+            for (int i = 0; i < 48; ++i) {
+                Be16(ops, i % 2 ? 3000 : 0);
+                Be16(ops, i * 60 + k % 60);
+            }
+        }
+        out.emplace_back("PICT: 1,000 polygons of 48 edges over it all", Pict(ops));
+    }
+    {
+        QByteArray ops;
+        for (int k = 0; k < 100000; ++k) {
+            Be16(ops, 0x0051); // paintOval
+            for (int v : {0, 0, 3000, 3000})
+                Be16(ops, v);
+        }
+        out.emplace_back("PICT: 100,000 ovals the size of the picture", Pict(ops));
+    }
+    {
+        QByteArray ops;
+        Be16(ops, 0x0098); // PackBitsRect of a 16384 x 16384 pixmap
+        Be16(ops, 0x8000 | 16384);
+        for (int v : {0, 0, 16384, 16384})
+            Be16(ops, v);
+        ops += QByteArray(36, '\0');
+        ops += QByteArray(8, '\0'); // an empty colour table
+        for (int v : {0, 0, 16384, 16384, 0, 0, 3000, 3000, 0})
+            Be16(ops, v);
+        ops += QByteArray(4096, '\x7F');
+        out.emplace_back("PICT: a pixmap of 16,384 x 16,384", Pict(ops));
+    }
+    {
+        QByteArray ops;
+        Be16(ops, 0x009A); // DirectBitsRect, 4000 x 4000, every row in runs
+        Be16(ops, 0);
+        Be16(ops, 0xFF);
+        Be16(ops, 0x8000 | 16000);
+        for (int v : {0, 0, 4000, 4000, 0, 4, 0, 0, 0x48, 0, 0x48, 0, 16, 32, 3, 8})
+            Be16(ops, v);
+        ops += QByteArray(12, '\0');
+        for (int v : {0, 0, 4000, 4000, 0, 0, 3000, 3000, 0})
+            Be16(ops, v);
+        QByteArray row;
+        for (int n = 0; n < 12000; n += 128) {
+            row.append(char(-127));
+            row.append(char(n / 50));
+        }
+        for (int y = 0; y < 4000; ++y) {
+            Be16(ops, int(row.size()));
+            ops += row;
+        }
+        out.emplace_back("PICT: 4000 x 4000 direct pixels in runs", Pict(ops));
+    }
+    {
+        QByteArray ops;
+        Be16(ops, 0x000D);
+        Be16(ops, 2000); // 2000-point text
+        for (int k = 0; k < 50000; ++k) {
+            Be16(ops, 0x0028);
+            Be16(ops, 2000);
+            Be16(ops, 10);
+            ops.append(char(64));
+            ops += QByteArray(64, 'W');
+            ops.append('\0');
+        }
+        out.emplace_back("PICT: 50,000 texts of 64 letters, 2000 points", Pict(ops));
+    }
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -247,6 +345,14 @@ int main(int argc, char** argv) {
             const auto result = MetafileRenderer().Render(bytes, PictureKind::Wmf, {800, 600});
             std::printf("%-48s %7.0f ms  %s  (%lld bytes)\n", name, clock.nsecsElapsed() / 1e6,
                         OutcomeName(result.outcome), static_cast<long long>(bytes.size()));
+        }
+        for (const auto& [name, bytes] : HostilePict()) {
+            QElapsedTimer clock;
+            clock.start();
+            const auto result = MetafileRenderer().Render(bytes, PictureKind::Pict, {4000, 4000});
+            std::printf("%-48s %7.0f ms  %s  (%lld bytes, at 4000 x 4000)\n", name,
+                        clock.nsecsElapsed() / 1e6, OutcomeName(result.outcome),
+                        static_cast<long long>(bytes.size()));
         }
         return 0;
     }

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <new>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -21,9 +22,26 @@ constexpr DocumentKind kKinds[] = {DocumentKind::Theory, DocumentKind::Tasks,
 // The excerpt: this many characters before the match at most, and this many in all.
 constexpr qsizetype kBefore = 40;
 constexpr qsizetype kExcerpt = 160;
+static_assert(kBefore < kExcerptReach && kExcerpt < kExcerptReach);
 
 bool IsBreak(QChar c) {
     return c == QChar::ParagraphSeparator;
+}
+
+// Runs work on up to `threads` threads, this one among them; those that cannot be had (short
+// of memory, or past the process's limit) are done without.
+void RunOnThreads(int threads, const std::function<void()>& work) {
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
 }
 
 } // namespace
@@ -90,28 +108,26 @@ bool CourseIndex::Refresh(const std::vector<CourseDocument>& documents,
         for (int k = next++; k < total && !stop; k = next++) {
             Entry& entry = entries_[toRead[std::size_t(k)]];
             try {
-                entry.text = ReadDocumentText(entry.document.path);
-                entry.text.squeeze();
+                entry.text = IndexedText(ReadDocumentText(entry.document.path));
                 entry.readable = true;
             } catch (const Exception&) {
                 entry.readable = false;
-            } catch (const std::bad_alloc&) {
-                entry.readable = false;
+            } catch (const std::exception&) {
+                entry.readable = false; // short of memory or of a thread: as the viewer fails
             }
             entry.pending = false;
             const std::lock_guard lock(reported);
-            if (!progress(++done, total))
-                stop = true;
+            try {
+                if (!progress(++done, total))
+                    stop = true;
+            } catch (const std::exception&) {
+                // A report that could not be made: the reading goes on.
+            }
         }
     };
     for (std::size_t k : toRead)
         entries_[k].pending = true;
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < std::min(kThreads, total); ++t)
-        helpers.emplace_back(read);
-    read();
-    for (std::thread& helper : helpers)
-        helper.join();
+    RunOnThreads(std::min(kThreads, total), read);
     // Those not read yet are read on the next refresh.
     for (std::size_t k : toRead)
         if (entries_[k].pending)
@@ -124,10 +140,12 @@ CourseHits CourseIndex::Search(const TextMatch& match, const std::function<bool(
                                std::vector<char>* matched) const {
     CourseHits hits;
     hits.needle = match.Needle();
+    const TextMatch::Narrow narrow = match.ForAlphabet(IndexedText::Alphabet());
     const int count = int(entries_.size());
     std::vector<DocumentHits> found(entries_.size());
     std::atomic<int> next{0};
     std::atomic<bool> stop{false};
+    std::atomic<bool> failed{false};
     auto search = [&] {
         for (int k = next++; k < count && !stop; k = next++) {
             const Entry& entry = entries_[std::size_t(k)];
@@ -141,24 +159,18 @@ CourseHits CourseIndex::Search(const TextMatch& match, const std::function<bool(
             DocumentHits& hit = found[std::size_t(k)];
             hit.line = entry.document.line;
             hit.kind = entry.document.kind;
-            const QStringView text(entry.text);
-            for (qsizetype at = match.IndexIn(text); at >= 0;
-                 at = match.IndexIn(text, at + match.Length())) {
-                if (hit.count < kFirstLines) {
-                    MatchLine line = MatchExcerpt(text, at, match.Length());
-                    line.ordinal = hit.count;
-                    hit.first.push_back(std::move(line));
-                }
-                ++hit.count;
+            try {
+                hit.count = entry.text.Find(match, narrow, kFirstLines, hit.first);
+            } catch (const std::bad_alloc&) {
+                failed = true; // raised on the calling thread, once all have stopped
+                stop = true;
+                return;
             }
         }
     };
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < std::min(kThreads, count); ++t)
-        helpers.emplace_back(search);
-    search();
-    for (std::thread& helper : helpers)
-        helper.join();
+    RunOnThreads(std::min(kThreads, count), search);
+    if (failed)
+        throw std::bad_alloc();
     if (matched)
         matched->assign(entries_.size(), 0);
     for (int k = 0; k < count; ++k) {
@@ -177,14 +189,14 @@ CourseHits CourseIndex::Search(const TextMatch& match, const std::function<bool(
 qsizetype CourseIndex::TextLength() const {
     qsizetype length = 0;
     for (const Entry& entry : entries_)
-        length += entry.text.size();
+        length += entry.text.Length();
     return length;
 }
 
 qsizetype CourseIndex::TextBytes() const {
     qsizetype bytes = 0;
     for (const Entry& entry : entries_)
-        bytes += entry.text.capacity() * qsizetype(sizeof(QChar));
+        bytes += entry.text.Bytes();
     return bytes;
 }
 

@@ -3,6 +3,7 @@
 #include "base/FilePath.h"
 #include "course/Catalogue.h"
 #include "course_search/CourseHits.h"
+#include "course_search/IndexedText.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -65,7 +66,7 @@ private:
         Stamp stamp;
         bool readable = false;
         bool pending = false; // still to be read: a stopped refresh left it
-        QString text;         // paragraphs, each ended by U+2029
+        IndexedText text;     // blocks, each ended by a paragraph separator
     };
     static Stamp StampOf(const FilePath& path);
 
@@ -73,4 +74,6 @@ private:
 };
 
 // The excerpt of a paragraph shown for a match: a few words before it, and what fits after.
+// It reads no further than kExcerptReach characters before the match and after it.
+inline constexpr qsizetype kExcerptReach = 200;
 MatchLine MatchExcerpt(QStringView text, qsizetype at, qsizetype length);

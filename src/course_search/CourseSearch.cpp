@@ -62,17 +62,11 @@ void CourseSearch::Post(std::uint64_t request, CourseHits hits) {
         Qt::QueuedConnection);
 }
 
-void CourseSearch::PostReading(std::uint64_t request, int done, int total) {
+void CourseSearch::PostReading(int done, int total) {
+    // The reading serves every search from now on, whichever started it: always reported.
+    // Queued before the results of the search it serves, so it never follows them.
     QMetaObject::invokeMethod(
-        this,
-        [this, request, done, total] {
-            std::unique_lock lock(mutex_);
-            const bool latest = requested_ == request;
-            lock.unlock();
-            if (latest)
-                emit Reading(done, total);
-        },
-        Qt::QueuedConnection);
+        this, [this, done, total] { emit Reading(done, total); }, Qt::QueuedConnection);
 }
 
 void CourseSearch::Run() {
@@ -88,55 +82,62 @@ void CourseSearch::Run() {
             request = taken_ = requested_;
             needle = requestedNeedle_;
         }
-        const TextMatch match(needle);
-        if (match.FindsNothing() && !indexed) {
-            // Nothing to find: the index waits for the first real search.
-            Post(request, CourseHits{needle, {}, 0});
-            continue;
+        try {
+            if (!Serve(request, needle, indexed))
+                return;
+        } catch (const std::exception&) {
+            // Short of memory (or of threads): this search gives nothing, the index is left as
+            // it was, and the next keystroke tries again. Nothing may leave this thread.
+            previous_.clear();
         }
-        const std::vector<CourseDocument> documents = CourseDocuments(catalogue_);
-        QElapsedTimer sinceReport;
-        sinceReport.start();
-        bool quit = false;
-        indexed = true;
-        if (index_.Refresh(documents, [&](int done, int total) {
-                {
-                    std::lock_guard lock(mutex_);
-                    quit = quit_;
-                }
-                if (done == total || sinceReport.elapsed() >= kReadingReportMs) {
-                    sinceReport.restart();
-                    // Progress of the search the window shows now, whichever started the reading.
-                    std::uint64_t latest;
-                    {
-                        std::lock_guard lock(mutex_);
-                        latest = requested_;
-                    }
-                    PostReading(latest, done, total);
-                }
-                return !quit;
-            }))
-            previous_.clear(); // the documents are numbered anew
-        if (quit)
-            return;
-        {
-            std::lock_guard lock(mutex_);
-            indexLength_ = index_.TextLength();
-            indexBytes_ = index_.TextBytes();
-            // A later search waits: it is taken up at once.
-            if (requested_ != request)
-                continue;
-        }
-        // A needle that goes on from the last one finds only in the documents that one did.
-        const bool narrower = !previous_.isEmpty() && needle.startsWith(previous_);
-        std::vector<char> matched;
-        CourseHits hits = index_.Search(
-            match, [&] { return Superseded(request); }, narrower ? &previousMatched_ : nullptr,
-            &matched);
-        if (Superseded(request))
-            continue;
-        previous_ = needle;
-        previousMatched_ = std::move(matched);
-        Post(request, std::move(hits));
     }
+}
+
+// One search: the index brought up to date, then searched. False when the object is going.
+bool CourseSearch::Serve(std::uint64_t request, const QString& needle, bool& indexed) {
+    const TextMatch match(needle);
+    if (match.FindsNothing() && !indexed) {
+        // Nothing to find: the index waits for the first real search.
+        Post(request, CourseHits{needle, {}, 0});
+        return true;
+    }
+    const std::vector<CourseDocument> documents = CourseDocuments(catalogue_);
+    QElapsedTimer sinceReport;
+    sinceReport.start();
+    bool quit = false;
+    indexed = true;
+    if (index_.Refresh(documents, [&](int done, int total) {
+            {
+                std::lock_guard lock(mutex_);
+                quit = quit_;
+            }
+            if (done == total || sinceReport.elapsed() >= kReadingReportMs) {
+                sinceReport.restart();
+                PostReading(done, total);
+            }
+            return !quit;
+        }))
+        previous_.clear(); // the documents are numbered anew
+    if (quit)
+        return false;
+    {
+        std::lock_guard lock(mutex_);
+        indexLength_ = index_.TextLength();
+        indexBytes_ = index_.TextBytes();
+        // A later search waits: it is taken up at once.
+        if (requested_ != request)
+            return true;
+    }
+    // A needle that goes on from the last one finds only in the documents that one did.
+    const bool narrower = !previous_.isEmpty() && needle.startsWith(previous_);
+    std::vector<char> matched;
+    CourseHits hits = index_.Search(
+        match, [&] { return Superseded(request); }, narrower ? &previousMatched_ : nullptr,
+        &matched);
+    if (Superseded(request))
+        return true;
+    previous_ = needle;
+    previousMatched_ = std::move(matched);
+    Post(request, std::move(hits));
+    return true;
 }

@@ -32,16 +32,18 @@ public:
     qsizetype IndexTextBytes() const;
 
 signals:
-    // While documents are read for the index: how many of how many.
+    // While documents are read for the index: how many of how many (for whichever search
+    // started the reading).
     void Reading(int done, int total);
     // What the latest search found; earlier searches never report.
     void Found(const CourseHits& hits);
 
 private:
     void Run();
+    bool Serve(std::uint64_t request, const QString& needle, bool& indexed);
     bool Superseded(std::uint64_t request) const;
     void Post(std::uint64_t request, CourseHits hits);
-    void PostReading(std::uint64_t request, int done, int total);
+    void PostReading(int done, int total);
 
     const Catalogue& catalogue_;
     QString needle_;

@@ -76,6 +76,10 @@ DrawingCost::Reach DrawingCost::Measure(const QPainterPath& shape, const QTransf
         }
         previous = p;
     }
+    const QRectF box = transform.mapRect(shape.controlPointRect())
+                           .intersected(QRectF(QPointF(0, 0), QSizeF(picture)));
+    if (box.isValid() && std::isfinite(box.width()) && std::isfinite(box.height()))
+        reach.area = box.width() * box.height();
     return reach;
 }
 

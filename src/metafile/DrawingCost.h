@@ -25,6 +25,7 @@ public:
         double crossings = 0;
         double length = 0;
         qsizetype elements = 0;
+        double area = 0; // of its box within the picture, in pixels
     };
     static Reach Measure(const QPainterPath& shape, const QTransform& transform, QSize picture);
 
@@ -32,6 +33,14 @@ public:
     // pool holds them, and to their square once it overflows and renders in bands (a
     // 48-edge zigzag over a 4000-pixel picture, 192,000 crossings, took 2 s).
     static double FillCost(double crossings);
+    // With the pixels it covers written too (some 1.5 ns each).
+    static double FillCost(const Reach& reach) {
+        return FillCost(reach.crossings) + 0.0015 * reach.area;
+    }
+    static double ShapeFillCost(const QPainterPath& shape, const QTransform& transform,
+                                QSize picture) {
+        return FillCost(Measure(shape, transform, picture));
+    }
     // Setting a clip rasterises it as a fill; the margin is for the spans it keeps.
     static double ClipCost(double crossings) { return 1.5 * FillCost(crossings); }
     // A line of at most one pixel is walked pixel by pixel; a wider one is filled as its

@@ -62,6 +62,15 @@ std::vector<QPolygonF> PolyPoints(const ByteReader& r, bool small) {
     return out;
 }
 
+// The rectangles of a RegionData object at `at`: its header, then its rectangles.
+std::vector<QRectF> RegionRects(const ByteReader& r, qsizetype at) {
+    const uint32_t count = r.U32(at + 8);
+    std::vector<QRectF> rects;
+    for (uint32_t i = 0; i < count && r.Has(at + 32 + qsizetype(i) * 16, 16); ++i)
+        rects.push_back(RectL(r, at + 32 + qsizetype(i) * 16));
+    return rects;
+}
+
 // The bitmap a blit record points at; null when it has none or it cannot be read.
 QImage Bitmap(const ByteReader& r, qsizetype offInfo, qsizetype offBits, RenderBudget& budget,
               DibDecoder::Alpha alpha = DibDecoder::Alpha::Ignored) {
@@ -380,11 +389,7 @@ bool EmfPlayer::PlayClipOrPath(GdiContext& gdi, EmfRecord type, const ByteReader
                 gdi.ResetClip();
             break;
         }
-        const uint32_t count = r.U32(24);
-        std::vector<QRectF> rects;
-        for (uint32_t i = 0; i < count && r.Has(48 + qsizetype(i) * 16, 16); ++i)
-            rects.push_back(RectL(r, 48 + qsizetype(i) * 16));
-        gdi.SelectClipRegion(rects, mode);
+        gdi.SelectClipRegion(RegionRects(r, 16), mode);
         break;
     }
     case R::BeginPath:
@@ -490,6 +495,20 @@ bool EmfPlayer::PlayDrawing(GdiContext& gdi, EmfRecord type, const ByteReader& r
     case R::LineTo:
         gdi.LineTo(PointL(r, 8));
         break;
+    case R::FillRgn:
+    case R::FrameRgn:
+    case R::PaintRgn:
+    case R::InvertRgn: {
+        const qsizetype dataAt = type == R::FillRgn ? 32 : type == R::FrameRgn ? 40 : 28;
+        const auto use = type == R::FrameRgn    ? GdiContext::RegionUse::Frame
+                         : type == R::InvertRgn ? GdiContext::RegionUse::Invert
+                                                : GdiContext::RegionUse::Fill;
+        std::optional<uint32_t> brush;
+        if (type == R::FillRgn || type == R::FrameRgn)
+            brush = r.U32(28);
+        gdi.Region(RegionRects(r, dataAt), use, brush, QSizeF(r.I32(32), r.I32(36)));
+        break;
+    }
     case R::SetPixelV:
         gdi.FillRect(QRectF(PointL(r, 8), QSizeF(1, 1)), ColorRef(r.U32(16)));
         break;

@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint32_t kEmfPlusSignature = 0x2B464D45; // "EMF+"
 constexpr uint16_t kColourFlag = 0x8000, kCompressed = 0x4000, kAppend = 0x2000, kClosed = 0x2000,
-                   kRelative = 0x0800, kContinued = 0x8000;
+                   kWinding = 0x2000, kRelative = 0x0800, kContinued = 0x8000;
 constexpr size_t kMaxSaved = 1024;
 
 // Settings that change how records look but not what they draw.
@@ -40,6 +40,13 @@ bool Known(EmfPlusRecord type) {
     case R::DrawEllipse:
     case R::FillPath:
     case R::DrawPath:
+    case R::FillPie:
+    case R::DrawPie:
+    case R::DrawArc:
+    case R::FillClosedCurve:
+    case R::DrawClosedCurve:
+    case R::DrawCurve:
+    case R::DrawBeziers:
     case R::Save:
     case R::Restore:
     case R::SetWorldTransform:
@@ -98,6 +105,32 @@ QPolygonF Points(const ByteReader& r, qsizetype at, uint32_t count, bool compres
         points.append(point);
     }
     return points;
+}
+
+// A cardinal spline through `points` as GDI+ draws it: each segment a Bézier curve whose
+// control points follow the neighbouring points by a third of `tension`.
+QPainterPath CardinalSpline(const QPolygonF& points, double tension, bool closed, int first = 0,
+                            int segments = -1) {
+    QPainterPath path;
+    const int n = int(points.size());
+    if (n < 2 || !std::isfinite(tension))
+        return path;
+    const int count = closed ? n : n - 1;
+    first = std::clamp(first, 0, count - 1);
+    segments = segments < 0 ? count - first : std::min(segments, count - first);
+    const auto at = [&](int i) {
+        if (closed)
+            return points[((i % n) + n) % n];
+        return points[std::clamp(i, 0, n - 1)];
+    };
+    const double t = tension / 3;
+    path.moveTo(at(first));
+    for (int i = first; i < first + segments; ++i)
+        path.cubicTo(at(i) + t * (at(i + 1) - at(i - 1)), at(i + 1) - t * (at(i + 2) - at(i)),
+                     at(i + 1));
+    if (closed)
+        path.closeSubpath();
+    return path;
 }
 
 // An EmfPlusBrush at `at`; Qt::NoBrush when it is of a kind not drawn here.
@@ -227,7 +260,7 @@ void EmfPlusPlayer::Fill(const QPainterPath& path, const QBrush& brush) {
     if (brush.style() == Qt::NoBrush)
         return;
     const QTransform t = Transform();
-    const double cost = DrawingCost::FillCost(DrawingCost::FillCrossings(path, t, picture_));
+    const double cost = DrawingCost::ShapeFillCost(path, t, picture_);
     if (cost > DrawingCost::kMaxShapeCost || !budget_.Charge(cost))
         return;
     painter_.setTransform(t);
@@ -496,6 +529,70 @@ bool EmfPlusPlayer::PlayDrawing(EmfPlusRecord type, uint16_t flags, const ByteRe
         if (flags & kClosed)
             path.closeSubpath();
         Stroke(path, *pen);
+        break;
+    }
+    case R::DrawBeziers: {
+        const QPen* pen = PenFor(flags & 0xFF);
+        if ((flags & kRelative) || !pen)
+            break;
+        const QPolygonF points = Points(r, 4, r.U32(0), compressed);
+        if (points.size() < 4)
+            break;
+        QPainterPath path(points[0]);
+        for (qsizetype i = 1; i + 2 < points.size(); i += 3)
+            path.cubicTo(points[i], points[i + 1], points[i + 2]);
+        Stroke(path, *pen);
+        break;
+    }
+    case R::DrawCurve: {
+        const QPen* pen = PenFor(flags & 0xFF);
+        if (!pen)
+            break;
+        const QPolygonF points = Points(r, 16, r.U32(12), compressed);
+        Stroke(CardinalSpline(points, r.F32(0), false, int(std::min<uint32_t>(r.U32(4), 1 << 20)),
+                              int(std::min<uint32_t>(r.U32(8), 1 << 20))),
+               *pen);
+        break;
+    }
+    case R::DrawClosedCurve: {
+        const QPen* pen = PenFor(flags & 0xFF);
+        if ((flags & kRelative) || !pen)
+            break;
+        Stroke(CardinalSpline(Points(r, 8, r.U32(4), compressed), r.F32(0), true), *pen);
+        break;
+    }
+    case R::FillClosedCurve: {
+        if (flags & kRelative)
+            break;
+        QPainterPath path = CardinalSpline(Points(r, 12, r.U32(8), compressed), r.F32(4), true);
+        path.setFillRule(flags & kWinding ? Qt::WindingFill : Qt::OddEvenFill);
+        Fill(path, BrushFor(flags, r.U32(0)));
+        break;
+    }
+    case R::FillPie:
+    case R::DrawPie:
+    case R::DrawArc: {
+        // Angles in degrees clockwise from the x axis, as the picture shows them.
+        const bool fill = type == R::FillPie;
+        const qsizetype at = fill ? 4 : 0;
+        const double start = r.F32(at), sweep = r.F32(at + 4);
+        const QRectF rect = Rect(r, at + 8, compressed);
+        if (!FiniteRect(rect) || !std::isfinite(start) || !std::isfinite(sweep) || r.Short())
+            break;
+        const double turn = std::clamp(sweep, -720.0, 720.0);
+        QPainterPath path;
+        if (type == R::DrawArc) {
+            path.arcMoveTo(rect, -start);
+        } else {
+            path.moveTo(rect.center());
+        }
+        path.arcTo(rect, -start, -turn);
+        if (type != R::DrawArc)
+            path.closeSubpath();
+        if (fill)
+            Fill(path, BrushFor(flags, r.U32(0)));
+        else if (const QPen* pen = PenFor(flags & 0xFF))
+            Stroke(path, *pen);
         break;
     }
     case R::FillEllipse: {

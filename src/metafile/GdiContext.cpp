@@ -368,8 +368,7 @@ void GdiContext::Fill(const QPainterPath& shape, const GdiBrush& brush) {
     if (brush.style == GdiBrush::Null)
         return;
     const bool underlay = brush.style == GdiBrush::Hatched && state_.bkOpaque;
-    const double cost =
-        DrawingCost::FillCost(DrawingCost::FillCrossings(shape, painter_.transform(), picture_));
+    const double cost = DrawingCost::ShapeFillCost(shape, painter_.transform(), picture_);
     if (!Afford(underlay ? 2 * cost : cost))
         return;
     const QPainterPath near = DrawingCost::NearPicture(shape, painter_.transform(), picture_);
@@ -574,6 +573,49 @@ void GdiContext::FillWithBrush(const QRectF& r, const GdiBrush& brush) {
     Fill(path, brush);
 }
 
+void GdiContext::Region(const std::vector<QRectF>& rects, RegionUse use,
+                        std::optional<uint32_t> brushObject, QSizeF frame) {
+    if (use == RegionUse::Invert) {
+        for (const QRectF& r : rects)
+            PatBlt(r, 0x00550009); // DSTINVERT
+        return;
+    }
+    // A region of very many rectangles is taken as its box: uniting them costs in proportion
+    // to their number squared.
+    constexpr size_t kMaxRegionRects = 4096;
+    if (rects.size() > kMaxRegionRects) {
+        QRectF box;
+        for (const QRectF& r : rects)
+            box |= r.normalized();
+        Region({box}, use, brushObject, frame);
+        return;
+    }
+    GdiBrush brush = state_.brush;
+    if (brushObject) {
+        const GdiBrush selected = state_.brush;
+        SelectObject(*brushObject);
+        brush = state_.brush;
+        state_.brush = selected;
+    }
+    QPainterPath area;
+    area.setFillRule(Qt::WindingFill);
+    for (const QRectF& r : rects)
+        area.addRect(r.normalized());
+    area = area.simplified();
+    painter_.setTransform(Transform());
+    if (use == RegionUse::Fill) {
+        Fill(area, brush);
+        return;
+    }
+    // The frame lies inside the region's edges, `frame` wide and high.
+    QPainterPath inner;
+    for (const QRectF& r : rects)
+        inner.addRect(r.normalized().adjusted(std::abs(frame.width()), std::abs(frame.height()),
+                                              -std::abs(frame.width()), -std::abs(frame.height())));
+    inner.setFillRule(Qt::WindingFill);
+    Fill(area.subtracted(inner.simplified()), brush);
+}
+
 QString GdiContext::DecodeText(QByteArrayView bytes) const {
     if (decoder_)
         return decoder_(bytes, state_.font.charset);
@@ -722,9 +764,10 @@ void GdiContext::Transfer(const QTransform& sourceToLogical, const QImage& image
     const uint8_t code = (blit.rop >> 16) & 0xFF, masked = (blit.maskedRop >> 16) & 0xFF;
     const bool copy = code == 0xCC && (blit.mask.isNull() || masked == 0xCC);
     // Scaling a bitmap costs about a hundredth of a microsecond for each pixel it covers; a
-    // raster operation as much again for each of its layers.
+    // raster operation as much again for each of its layers. A bitmap is bounded by the
+    // pixel limits rather than by one shape's cost: it is only charged.
     const double pixels = double(area.width()) * area.height();
-    if (!Afford((copy ? 0.01 : 0.04) * pixels + 0.002 * source.width() * source.height()))
+    if (!budget_.Charge((copy ? 0.01 : 0.04) * pixels + 0.002 * source.width() * source.height()))
         return;
     QImage shown = image;
     if (blit.transparent) {

@@ -82,6 +82,12 @@ public:
     void AngleArc(QPointF centre, double radius, double start, double sweep);
     void FillRect(const QRectF& r, QColor color);
     void FillWithBrush(const QRectF& r, const GdiBrush& brush);
+    // Regions, as the rectangles they are made of, in logical units: filled with the brush
+    // of an object (or a stock object), or with the selected one; framed by a brush `frame`
+    // wide and high; inverted.
+    enum class RegionUse { Fill, Frame, Invert };
+    void Region(const std::vector<QRectF>& rects, RegionUse use,
+                std::optional<uint32_t> brushObject = std::nullopt, QSizeF frame = {});
 
     // ETO_OPAQUE and ETO_CLIPPED of ExtTextOut.
     enum TextFlags { Opaque = 2, Clipped = 4 };

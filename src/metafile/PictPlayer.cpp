@@ -117,9 +117,13 @@ QByteArray UnpackBits(QByteArrayView in, qsizetype want, int unit) {
         } else if (n != -128) {
             if (i + unit > in.size())
                 break;
-            const QByteArrayView run = in.sliced(i, unit);
-            for (int k = 0; k < 1 - n; ++k)
-                out.append(run);
+            if (unit == 1) {
+                out.append(qsizetype(1 - n), in[i]);
+            } else {
+                const QByteArrayView run = in.sliced(i, unit);
+                for (int k = 0; k < 1 - n; ++k)
+                    out.append(run);
+            }
             i += unit;
         }
     }
@@ -511,7 +515,7 @@ void Player::Shape(const QPainterPath& outline, int verb, bool closed) {
     }
     if (verb == Invert)
         return; // inverting what is below is not drawn
-    if (!Afford(DrawingCost::FillCost(DrawingCost::FillCrossings(shape, {}, size_))))
+    if (!Afford(DrawingCost::ShapeFillCost(shape, {}, size_)))
         return;
     const QColor colour = verb == Paint   ? PatternColour(penPattern_)
                           : verb == Erase ? back_
@@ -664,6 +668,15 @@ void Player::Bits(uint16_t op, Cursor& c) {
         c.Skip(1 << 30); // what follows cannot be found
         return;
     }
+    // Priced before it is decoded: scaling what it covers (its decoding is charged as it is
+    // taken). A bitmap is bounded by the pixel limits rather than one shape's cost.
+    const QRectF target = toPicture_.mapRect(dest.normalized());
+    const QRectF covered = target.intersected(QRectF(QPointF(0, 0), QSizeF(size_)));
+    if (!budget_.Charge(0.01 * covered.width() * covered.height() +
+                        0.002 * double(width) * height)) {
+        c.Skip(1 << 30);
+        return;
+    }
     QImage image =
         ReadRows(c, width, height, rowBytes, pixelSize, packType, components, palette, pixMap);
     budget_.Took(image);
@@ -679,10 +692,6 @@ void Player::Bits(uint16_t op, Cursor& c) {
                     line[x] = 0;
         }
     }
-    const QRectF target = toPicture_.mapRect(dest.normalized());
-    const QRectF covered = target.intersected(QRectF(QPointF(0, 0), QSizeF(size_)));
-    if (!Afford(0.01 * covered.width() * covered.height() + 0.002 * double(width) * height))
-        return;
     painter_.resetTransform();
     painter_.drawImage(target, image, source.normalized().translated(-bounds.topLeft()));
 }

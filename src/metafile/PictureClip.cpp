@@ -58,8 +58,8 @@ void PictureClip::Apply(QPainter& painter, const std::optional<QPainterPath>& cl
         return;
     }
     const QPainterPath near = DrawingCost::NearPicture(*clip, QTransform(), picture);
-    const double cost =
-        DrawingCost::ClipCost(DrawingCost::FillCrossings(near, QTransform(), picture));
+    const DrawingCost::Reach reach = DrawingCost::Measure(near, QTransform(), picture);
+    const double cost = DrawingCost::ClipCost(reach.crossings) + 0.0015 * reach.area;
     if (cost > DrawingCost::kMaxShapeCost) {
         painter.setClipPath(Box(near));
         return;

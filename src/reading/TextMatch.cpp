@@ -122,3 +122,43 @@ qsizetype TextMatch::IndexInWide(QStringView text, qsizetype from) const {
     }
     return -1;
 }
+
+TextMatch::Narrow TextMatch::ForAlphabet(const std::array<char16_t, 256>& alphabet) const {
+    Narrow narrow;
+    if (needle_.isEmpty() || wide_)
+        return narrow; // a needle past the BMP has no byte of the alphabet
+    const char16_t* fold = FoldTable();
+    narrow.accepts_.resize(std::size_t(folded_.size()));
+    for (qsizetype j = 0; j < folded_.size(); ++j) {
+        bool any = false;
+        for (int b = 0; b < 256; ++b) {
+            const char16_t c = alphabet[std::size_t(b)];
+            const bool same = !QChar::isSurrogate(c) && Same(folded_[j].unicode(), fold[c]);
+            narrow.accepts_[std::size_t(j)][std::size_t(b)] = same;
+            any = any || same;
+        }
+        if (!any) {
+            narrow.accepts_.clear();
+            break;
+        }
+    }
+    return narrow;
+}
+
+qsizetype TextMatch::Narrow::IndexIn(QByteArrayView text, qsizetype from) const {
+    const qsizetype n = qsizetype(accepts_.size());
+    if (n == 0 || from < 0)
+        return -1;
+    const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+    const std::array<bool, 256>& first = accepts_[0];
+    for (qsizetype i = from, last = text.size() - n; i <= last; ++i) {
+        if (!first[t[i]])
+            continue;
+        qsizetype j = 1;
+        while (j < n && accepts_[std::size_t(j)][t[i + j]])
+            ++j;
+        if (j == n)
+            return i;
+    }
+    return -1;
+}

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <vector>
 
 // The program's one rule for finding a text, used by the viewer's find and the course
 // search alike: letters match without regard to case (Unicode simple case folding,
@@ -20,6 +22,19 @@ public:
 
     // Where the first match at or after `from` starts, or -1.
     qsizetype IndexIn(QStringView text, qsizetype from = 0) const;
+
+    // The same rule over text kept one byte a character, byte b standing for alphabet[b]
+    // (half the memory of UTF-16 for text that fits such an alphabet).
+    class Narrow {
+    public:
+        qsizetype IndexIn(QByteArrayView text, qsizetype from = 0) const;
+
+    private:
+        friend class TextMatch;
+        // For each character of the needle, the bytes that match it; none: nothing matches.
+        std::vector<std::array<bool, 256>> accepts_;
+    };
+    Narrow ForAlphabet(const std::array<char16_t, 256>& alphabet) const;
 
 private:
     qsizetype IndexInWide(QStringView text, qsizetype from) const;

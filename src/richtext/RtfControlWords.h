@@ -46,6 +46,10 @@ enum class RtfWord {
     ShapeInstructions,
     ShapeResult,
     ShapeText,
+    ShapeLeft, // \shpleft and the like: the shape's place, twips
+    ShapeTop,
+    ShapeRight,
+    ShapeBottom,
     NestedTableProps,
     ListText,
     ListDefinition, // a list table's part outside the table: skipped where it opens a group

@@ -122,6 +122,13 @@ void RtfPictureDestination::HexText(QByteArrayView text) {
     }
 }
 
+void RtfPictureDestination::DefaultGoal(int width, int height) {
+    if (width > 0 && height > 0) {
+        picture_.goalWidth = std::min(width, 1 << 20);
+        picture_.goalHeight = std::min(height, 1 << 20);
+    }
+}
+
 void RtfPictureDestination::Binary(QByteArrayView bytes) {
     nibble_ = -1;
     picture_.data.append(bytes);
@@ -190,11 +197,11 @@ RtfPicture RtfPictureDestination::FrameOf(const RtfPicture& picture) {
 
 RtfPicture RtfPictureDestination::RenderMetafile() {
     const bool metafile = blip_ == Blip::Wmf || blip_ == Blip::Emf;
-    const PictureKind kind = blip_ == Blip::Wmf   ? PictureKind::Wmf
-                             : blip_ == Blip::Emf ? PictureKind::Emf
-                             : blip_ == Blip::Dib ? PictureKind::Dib
+    const PictureKind kind = blip_ == Blip::Wmf    ? PictureKind::Wmf
+                             : blip_ == Blip::Emf  ? PictureKind::Emf
+                             : blip_ == Blip::Dib  ? PictureKind::Dib
                              : blip_ == Blip::Pict ? PictureKind::Pict
-                                                  : PictureKind::DeviceBitmap;
+                                                   : PictureKind::DeviceBitmap;
     DeviceBitmapInfo bitmap;
     bitmap.width = picture_.width;
     bitmap.height = picture_.height;

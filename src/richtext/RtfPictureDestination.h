@@ -11,6 +11,8 @@
 class RtfPictureDestination {
 public:
     void Begin();
+    // The size a picture without \picwgoal and \pichgoal of its own takes (a shape's), twips.
+    void DefaultGoal(int width, int height);
     void Word(const RtfWordUse& use);
     void HexText(QByteArrayView text); // other characters between the digits are skipped
     void Binary(QByteArrayView bytes);

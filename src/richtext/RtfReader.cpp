@@ -266,7 +266,7 @@ void RtfReader::SkipGroup(RtfTokenizer& tokenizer) {
 
 void RtfReader::HandleWord(const RtfToken& token, RtfTokenizer& tokenizer) {
     const RtfWordInfo* info = FindRtfWord(token.name);
-    scan_.wordOpensGroup = scan_.groupStart || scan_.star;
+    bool starred = false;
     if (scan_.star) {
         scan_.star = false;
         // \* marks a destination a reader may not know: an unknown one is skipped whole, a
@@ -280,6 +280,7 @@ void RtfReader::HandleWord(const RtfToken& token, RtfTokenizer& tokenizer) {
                 tokenizer.TakeBinary(token.hasParam ? token.param : 0);
             return;
         }
+        starred = true;
     }
     if (!info)
         return;
@@ -295,6 +296,7 @@ void RtfReader::HandleWord(const RtfToken& token, RtfTokenizer& tokenizer) {
     RtfGroupState& state = State();
     switch (info->concern) {
     case RtfConcern::Destination:
+        scan_.wordOpensGroup = starred || scan_.groupStart;
         HandleDestinationWord(use, tokenizer);
         return;
     case RtfConcern::FontTable:
@@ -374,9 +376,20 @@ void RtfReader::HandleDestinationWord(const RtfWordUse& use, RtfTokenizer& token
             SkipGroup(tokenizer);
             break;
         }
-        state.dest = Dest::Picture;
-        pictureOffset_ = tokenOffset_;
-        picture_.Begin();
+        {
+            const bool ofShape = state.dest == Dest::Shape;
+            state.dest = Dest::Picture;
+            pictureOffset_ = tokenOffset_;
+            picture_.Begin();
+            // A shape's picture takes the shape's size unless it gives its own.
+            if (ofShape) {
+                auto extent = [](int from, int to) {
+                    return int(std::clamp<qint64>(qint64(to) - from, 0, 1 << 20));
+                };
+                picture_.DefaultGoal(extent(shapes_.left, shapes_.right),
+                                     extent(shapes_.top, shapes_.bottom));
+            }
+        }
         break;
     case RtfWord::ObjectResult:
         state.inObjectResult = true;
@@ -405,6 +418,10 @@ void RtfReader::HandleDestinationWord(const RtfWordUse& use, RtfTokenizer& token
     case RtfWord::ShapeInstructions:
     case RtfWord::ShapeText:
     case RtfWord::ShapeResult:
+    case RtfWord::ShapeLeft:
+    case RtfWord::ShapeTop:
+    case RtfWord::ShapeRight:
+    case RtfWord::ShapeBottom:
         HandleShapeWord(use, tokenizer);
         break;
     case RtfWord::ListText:
@@ -456,6 +473,18 @@ void RtfReader::HandleShapeWord(const RtfWordUse& use, RtfTokenizer& tokenizer) 
     case RtfWord::ShapeResult:
         if (shapes_.shapeShown)
             SkipGroup(tokenizer);
+        break;
+    case RtfWord::ShapeLeft:
+        shapes_.left = use.param;
+        break;
+    case RtfWord::ShapeTop:
+        shapes_.top = use.param;
+        break;
+    case RtfWord::ShapeRight:
+        shapes_.right = use.param;
+        break;
+    case RtfWord::ShapeBottom:
+        shapes_.bottom = use.param;
         break;
     default:
         break;

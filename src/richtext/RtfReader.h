@@ -173,10 +173,12 @@ private:
     struct Shapes {
         bool shpPictShown = false;
         bool shapeShown = false;
-        bool pibShown = false; // the shape's own picture (\sn pib)
+        bool pibShown = false;                        // the shape's own picture (\sn pib)
+        int left = 0, top = 0, right = 0, bottom = 0; // its place, twips
         void BeginShape() {
             shapeShown = false;
             pibShown = false;
+            left = top = right = bottom = 0;
         }
         // Text or a paragraph's end: a later \nonshppict belongs to another picture.
         void TextMet() { shpPictShown = false; }

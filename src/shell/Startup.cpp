@@ -127,10 +127,12 @@ int ProgramMain(int argc, char** argv) {
             ::setenv("QT_QPA_PLATFORM", "wayland", 1);
         }
     }
-    // Qt's glib-based event loop on X11 can sleep with a window's work still pending: a
-    // failure box at start-up stayed unmapped until some other input woke the program
-    // (about one start in a hundred under load). Qt's own poll loop wakes for every X
-    // event and has shown no such stall.
+    // Qt's own poll loop rather than glib's, the loop the program has run with since it was
+    // chosen against a start-up failure box that stayed unmapped. That stall was the window
+    // manager's, not the loop's: openbox leaves a map request unanswered when it comes while
+    // openbox itself is still starting; the program had written its MapWindow. Started once
+    // openbox is up, the glib loop shows no stall either (0 in 3,008 starts), so this choice
+    // is kept only because the suite has always run with it.
     ::setenv("QT_NO_GLIB", "1", 1);
     const ShowRequest request = ParseShowRequest(qgetenv("LABDESK_SHOW"));
 

@@ -248,12 +248,14 @@ TEST_F(CourseSearchTest, WorkerNarrowsAsOneTypesButSeesChangedDocuments) {
 } // namespace
 
 #include "course_search/DocumentText.h"
+#include "course_search/IndexedText.h"
 #include "reading/DocumentSearch.h"
 #include "richtext/DocumentLimits.h"
 #include "richtext/DocumentLoader.h"
 
 #include <QDirIterator>
 #include <QTextCursor>
+#include <limits>
 
 namespace {
 
@@ -278,15 +280,30 @@ TEST(CourseSearchAgreesWithTheViewer, OnEveryFixtureAndNeedle) {
     const QString words = QStringLiteral("альфа бета гамма ").repeated(kDocumentMaxBlockChars / 8);
     documents.emplace_back(QStringLiteral("a long line"), Cp1251(words));
     const char16_t* needles[] = {u"а", u"е", u"ё", u"а б", u"ТАБЛ", u"the", u" ", u"цикл", u"1"};
+    int narrow = 0;
     for (const auto& [name, bytes] : documents) {
         const std::unique_ptr<QTextDocument> document = LoadDocumentBytes(bytes, QFont());
         const QString text = DocumentText(*document);
         for (const char16_t* n : needles) {
             const TextMatch match{QStringView(n)};
-            QStringList here;
+            QStringList here, excerpts;
             for (qsizetype at = match.IndexIn(text); at >= 0;
-                 at = match.IndexIn(text, at + match.Length()))
+                 at = match.IndexIn(text, at + match.Length())) {
                 here << text.mid(at, match.Length());
+                excerpts << MatchExcerpt(text, at, match.Length()).text;
+            }
+            // The index's own form of the text (one byte a character where it fits) finds
+            // the same, with the same excerpts.
+            const IndexedText indexed(text);
+            narrow += indexed.IsNarrow();
+            std::vector<MatchLine> lines;
+            const int count = indexed.Find(match, match.ForAlphabet(IndexedText::Alphabet()),
+                                           std::numeric_limits<int>::max(), lines);
+            EXPECT_EQ(count, here.size()) << name.toStdString();
+            QStringList indexedExcerpts;
+            for (const MatchLine& line : lines)
+                indexedExcerpts << line.text;
+            EXPECT_EQ(indexedExcerpts, excerpts) << name.toStdString();
             DocumentSearch search(nullptr);
             search.Start(document.get(), QString::fromUtf16(n));
             search.RunToEnd();
@@ -301,6 +318,9 @@ TEST(CourseSearchAgreesWithTheViewer, OnEveryFixtureAndNeedle) {
                 << name.toStdString() << " " << QString::fromUtf16(n).toStdString();
         }
     }
+    // Both forms are met: most documents fit one byte a character, some do not.
+    EXPECT_GT(narrow, 0);
+    EXPECT_LT(narrow, int(documents.size() * std::size(needles)));
 }
 
 } // namespace

@@ -164,6 +164,21 @@ INSTANTIATE_TEST_SUITE_P(
                     {175, 25, kNothing},
                     {125, 75, kNothing},
                     {175, 75, kBlack}}},
+        // Region records: FILLRGN of an L with a brush object, PAINTRGN with the selected
+        // brush, FRAMERGN four pixels wide, INVERTRGN over half a black square.
+        RenderCase{"emf regions",
+                   "regions.emf",
+                   PictureKind::Emf,
+                   {192, 96},
+                   {{12, 12, kRed},
+                    {12, 36, kRed},
+                    {36, 36, kNothing},
+                    {72, 24, kBlue},
+                    {98, 24, kGreen},
+                    {120, 24, kNothing},
+                    {150, 24, 0xFFFFFFFF},
+                    {180, 24, kBlack},
+                    {96, 72, kNothing}}},
         // QuickDraw, version 2: a painted rectangle and oval, a line of a two-point pen;
         // an indexed PackBitsRect and a direct DirectBitsRect packed by component.
         RenderCase{"pict v2",
@@ -188,6 +203,17 @@ INSTANTIATE_TEST_SUITE_P(
                    PictureKind::Pict,
                    {200, 100},
                    {{102, 50, kBlack}, {197, 50, kBlack}, {150, 50, kNothing}, {150, 2, kBlack}}},
+        // EMF+ curves: a Bézier arch, a cardinal curve through its middle point, a pie from
+        // 3 o'clock clockwise to 6.
+        RenderCase{"emf+ curves",
+                   "plus_curves.emf",
+                   PictureKind::Emf,
+                   {192, 96},
+                   {{45, 27, kBlack},
+                    {45, 50, kNothing},
+                    {48, 60, kBlack},
+                    {165, 65, kRed},
+                    {125, 25, kNothing}}},
         RenderCase{"dib",
                    "quadrants.dib",
                    PictureKind::Dib,

@@ -635,6 +635,21 @@ TEST(ReaderPictures, FloatingPictureOfAShape) {
     EXPECT_EQ(fallback.sink.Flat(), u"shown"_s);
 }
 
+TEST(ReaderPictures, AShapesPictureWithoutAGoalTakesTheShapesSize) {
+    const QByteArray shape =
+        "{\\shp{\\*\\shpinst\\shpleft100\\shptop50\\shpright3100\\shpbottom1550"
+        "{\\sp{\\sn pib}{\\sv{\\pict\\pngblip\\picw4\\pich3";
+    const ReadResult r = ReadRtf("{\\rtf1 " + shape + " 0102}}}}}" + shape +
+                                 "\\picwgoal600\\pichgoal450 0102}}}}}{\\pict\\pngblip 0102}}");
+    const auto pics = r.sink.Of(Kind::Picture);
+    ASSERT_EQ(pics.size(), 3u);
+    EXPECT_EQ(pics[0]->picture.goalWidth, 3000);
+    EXPECT_EQ(pics[0]->picture.goalHeight, 1500);
+    EXPECT_EQ(pics[1]->picture.goalWidth, 600); // its own goal wins
+    EXPECT_EQ(pics[1]->picture.goalHeight, 450);
+    EXPECT_EQ(pics[2]->picture.goalWidth, 0); // not a shape's
+}
+
 QByteArray MetafileFixture(const char* name) {
     QFile f(QStringLiteral(LABDESK_TEST_DATA "/metafile/") + QLatin1String(name));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;

@@ -1,6 +1,8 @@
 // The one rule by which the viewer's find and the course search match text.
 #include "reading/TextMatch.h"
 
+#include <QByteArray>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,10 +17,35 @@ struct MatchCase {
 
 class TextMatchRule : public ::testing::TestWithParam<MatchCase> {};
 
+// A small alphabet of one byte a character for the same cases kept narrow.
+std::array<char16_t, 256> Alphabet() {
+    std::array<char16_t, 256> a{};
+    for (int b = 0; b < 128; ++b)
+        a[std::size_t(b)] = char16_t(b);
+    for (int b = 128; b < 192; ++b)
+        a[std::size_t(b)] = char16_t(0x0410 + b - 128); // А..я
+    const char16_t more[] = {u'Ё', u'ё', u'\u212A', u'ς', u'Σ', u'\u2029', u'\u2028'};
+    for (std::size_t i = 0; i < std::size(more); ++i)
+        a[192 + i] = more[i];
+    return a;
+}
+
 TEST_P(TextMatchRule, FindsWhereTheRuleSays) {
     const MatchCase& c = GetParam();
     const TextMatch match{QStringView(c.needle)};
-    EXPECT_EQ(match.IndexIn(QStringView(c.text), c.from), c.expected);
+    const QStringView text(c.text);
+    EXPECT_EQ(match.IndexIn(text, c.from), c.expected);
+
+    // The same over the text kept one byte a character, where the alphabet holds it.
+    const std::array<char16_t, 256> alphabet = Alphabet();
+    QByteArray narrow;
+    for (QChar ch : text) {
+        const auto at = std::find(alphabet.begin(), alphabet.end(), ch.unicode());
+        if (at == alphabet.end())
+            return;
+        narrow += char(at - alphabet.begin());
+    }
+    EXPECT_EQ(match.ForAlphabet(alphabet).IndexIn(narrow, c.from), c.expected) << "narrow";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -181,7 +181,25 @@ def plus_emf(unknown):
     ], handles=2)
 
 
-# --- RTF ------------------------------------------------------------------------------
+def plus_curves_emf():
+    # EMF+ alone, 192 x 96: a black Bézier arch (pen 4 wide) from (10, 80) up to y = 27.5 at
+    # x = 45 and down to (80, 80); a cardinal curve through (10, 90), (48, 60), (86, 90);
+    # a red pie of the ellipse in (100, 0, 90, 90) from 3 o'clock clockwise to 6 o'clock.
+    black, red = 0xFF000000, 0xFFFF0000
+    pen = struct.pack("<IIIIf", 0xDBC01002, 0, 0, 2, 4) + struct.pack("<III", 0xDBC01002, 0, black)
+    arch = [(10, 80), (10, 10), (80, 10), (80, 80)]
+    curve = [(10, 90), (48, 60), (86, 90)]
+    plus = [
+        plus_record(0x4001, 0, struct.pack("<IIII", 0xDBC01002, 0, 96, 96)),
+        plus_record(0x4008, 0x0200, pen),                                      # pen 0
+        plus_record(0x4019, 0, struct.pack("<I", 4) + b"".join(struct.pack("<ff", *p) for p in arch)),
+        plus_record(0x4018, 0, struct.pack("<fIII", 0.5, 0, 2, 3)
+                    + b"".join(struct.pack("<ff", *p) for p in curve)),
+        plus_record(0x4010, 0x8000, struct.pack("<Iffffff", red, 0, 90, 100, 0, 90, 90)),
+        plus_record(0x4002, 0, b""),
+    ]
+    return emf([emf_plus_comment(plus)], handles=1)
+
 
 # --- Raster operations and transparency ---------------------------------------------
 
@@ -344,6 +362,38 @@ def dotted_wmf():
     ], 2)
 
 
+def rgn_data(rects):
+    xs = [r[0] for r in rects] + [r[2] for r in rects]
+    ys = [r[1] for r in rects] + [r[3] for r in rects]
+    header = struct.pack("<IIII", 32, 1, len(rects), 16 * len(rects))
+    header += struct.pack("<iiii", min(xs), min(ys), max(xs), max(ys))
+    return header + b"".join(struct.pack("<iiii", *r) for r in rects)
+
+
+def regions_emf():
+    # 192 x 96 device pixels in 48-pixel cells: FILLRGN of an L with the red brush object;
+    # PAINTRGN of a square with the selected blue brush; FRAMERGN of a square with the green
+    # brush, 4 pixels wide; INVERTRGN over the left half of a black square (white there).
+    def region_record(rtype, rects, extra):
+        data = rgn_data(rects)
+        return emf_record(rtype, struct.pack("<iiii", 0, 0, 0, 0) + struct.pack("<I", len(data))
+                          + extra + data)
+    return emf([
+        emf_record(39, struct.pack("<IIII", 1, 0, colorref(*RED), 0)),
+        emf_record(39, struct.pack("<IIII", 2, 0, colorref(*BLUE), 0)),
+        emf_record(39, struct.pack("<IIII", 3, 0, colorref(*GREEN), 0)),
+        emf_record(39, struct.pack("<IIII", 4, 0, colorref(*BLACK), 0)),
+        emf_record(37, struct.pack("<I", 0x80000008)),                      # NULL_PEN
+        region_record(71, [(0, 0, 48, 24), (0, 24, 24, 48)], struct.pack("<I", 1)),
+        emf_record(37, struct.pack("<I", 2)),
+        region_record(74, [(48, 0, 96, 48)], b""),
+        region_record(72, [(96, 0, 144, 48)], struct.pack("<Iii", 3, 4, 4)),
+        emf_record(37, struct.pack("<I", 4)),
+        emf_record(43, struct.pack("<iiii", 144, 0, 192, 48)),
+        region_record(73, [(144, 0, 168, 48)], b""),
+    ], handles=5)
+
+
 # --- QuickDraw pictures --------------------------------------------------------------
 
 def be(fmt, *values):
@@ -434,6 +484,8 @@ def costly_text_emf():
     return emf(records, 2)
 
 
+# --- RTF ------------------------------------------------------------------------------
+
 def hexlines(data):
     h = data.hex()
     return "\n".join(h[i:i + 64] for i in range(0, len(h), 64))
@@ -467,6 +519,8 @@ def main():
         "masks.wmf": masks_wmf(),
         "rotated.wmf": rotated_wmf(),
         "dotted.wmf": dotted_wmf(),
+        "regions.emf": regions_emf(),
+        "plus_curves.emf": plus_curves_emf(),
         "shapes2.pict": pict2(),
         "text1.pict": pict1(),
         "costly-brushes.wmf": costly_brushes_wmf(),
