@@ -218,6 +218,17 @@ const RtfWordInfo kWords[] = {
     {"nestrow", C::Break, K::Flag, W::NestRow, 0},
     {"trleft", C::Table, K::Value, W::RowLeft, 0},
     {"trgaph", C::Table, K::Value, W::RowGap, 0},
+    {"trrh", C::Table, K::Value, W::RowHeight, 0},
+    {"trpaddt", C::Table, K::Value, W::RowPadTop, 0},
+    {"trpaddft", C::Table, K::Value, W::RowPadTopUnit, 0},
+    {"trpaddb", C::Table, K::Value, W::RowPadBottom, 0},
+    {"trpaddfb", C::Table, K::Value, W::RowPadBottomUnit, 0},
+    // Word writes a cell's top padding as \clpadl and its left as \clpadt (their unit words
+    // likewise), the other way round from the row's words; documents follow Word.
+    {"clpadl", C::Table, K::Value, W::CellPadTop, 0},
+    {"clpadfl", C::Table, K::Value, W::CellPadTopUnit, 0},
+    {"clpadb", C::Table, K::Value, W::CellPadBottom, 0},
+    {"clpadfb", C::Table, K::Value, W::CellPadBottomUnit, 0},
     {"clbrdrt", C::Table, K::Flag, W::CellBorderTop, 0},
     {"clbrdrl", C::Table, K::Flag, W::CellBorderLeft, 0},
     {"clbrdrb", C::Table, K::Flag, W::CellBorderBottom, 0},

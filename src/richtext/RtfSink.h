@@ -114,6 +114,15 @@ struct RtfParaFormat {
     }
 };
 
+// A cell's top or bottom padding as written: a value and its unit word (\trpaddft,
+// \clpadfb ...). Only a unit of twips (3) gives the value; 0 says "none given".
+struct RtfPadding {
+    int value = 0;
+    int unit = 0;
+    bool Given() const { return unit == 3; }
+    bool operator==(const RtfPadding& o) const { return value == o.value && unit == o.unit; }
+};
+
 struct RtfCellDef {
     enum class VerticalMerge { None, First, Continued }; // \clvmgf, \clvmrg
     enum class VerticalAlign { Top, Center, Bottom };    // \clvertalt, c, b
@@ -123,10 +132,12 @@ struct RtfCellDef {
     VerticalAlign align = VerticalAlign::Top;
     bool hasShading = false; // \clcbpat
     QRgb shading = 0;
+    RtfPadding padTop, padBottom; // the cell's own; else the row's
     bool operator==(const RtfCellDef& o) const {
         return edge == o.edge && top == o.top && left == o.left && bottom == o.bottom &&
                right == o.right && merge == o.merge && align == o.align &&
-               hasShading == o.hasShading && shading == o.shading;
+               hasShading == o.hasShading && shading == o.shading && padTop == o.padTop &&
+               padBottom == o.padBottom;
     }
 };
 
@@ -136,6 +147,8 @@ struct RtfRowFormat {
     int left = 0;      // \trleft
     int gap = 0;       // \trgaph: half the space between cells' text
     RtfBorder between; // \trbrdrh: the line between rows, where a cell has none of its own
+    int height = 0;    // \trrh, twips: at least this when positive, exactly -height when negative
+    RtfPadding padTop, padBottom; // \trpaddt \trpaddb: every cell's, unless it has its own
     std::vector<RtfCellDef> cells;
 };
 

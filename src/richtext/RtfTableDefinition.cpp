@@ -50,6 +50,33 @@ void RtfTableDefinition::Word(const RtfWordUse& use, const RtfColorTable& colors
     case RtfWord::RowGap:
         row_.gap = RtfClamp(use.param, 0, 31680);
         break;
+    case RtfWord::RowHeight:
+        row_.height = RtfClamp(use.param, -31680, 31680);
+        break;
+    case RtfWord::RowPadTop:
+        row_.padTop.value = RtfClamp(use.param, 0, 31680);
+        break;
+    case RtfWord::RowPadTopUnit:
+        row_.padTop.unit = use.param;
+        break;
+    case RtfWord::RowPadBottom:
+        row_.padBottom.value = RtfClamp(use.param, 0, 31680);
+        break;
+    case RtfWord::RowPadBottomUnit:
+        row_.padBottom.unit = use.param;
+        break;
+    case RtfWord::CellPadTop:
+        cell_.padTop.value = RtfClamp(use.param, 0, 31680);
+        break;
+    case RtfWord::CellPadTopUnit:
+        cell_.padTop.unit = use.param;
+        break;
+    case RtfWord::CellPadBottom:
+        cell_.padBottom.value = RtfClamp(use.param, 0, 31680);
+        break;
+    case RtfWord::CellPadBottomUnit:
+        cell_.padBottom.unit = use.param;
+        break;
     case RtfWord::CellX:
         EndCell(RtfClampTwips(use.param));
         break;

@@ -83,8 +83,9 @@ QTextTableCellFormat CellFormatOf(const RtfCellDef& def, qreal gap) {
     format.setTableCellRowSpan(1);
     format.setLeftPadding(gap);
     format.setRightPadding(gap);
-    format.setTopPadding(0);
-    format.setBottomPadding(0);
+    format.setTopPadding(def.padTop.Given() ? TextFormatMapping::Pixels(def.padTop.value) : 0);
+    format.setBottomPadding(def.padBottom.Given() ? TextFormatMapping::Pixels(def.padBottom.value)
+                                                  : 0);
     ApplyBorders(format, def);
     if (def.hasShading)
         format.setBackground(QBrush(QColor::fromRgb(def.shading)));

@@ -180,7 +180,35 @@ RtfCellDef TextTableBuilder::WithRowLines(const RtfCellDef& def,
         out.top = between;
     if (row + 1 < rows.size() && between.present && !out.bottom.present)
         out.bottom = between;
+    // The row's padding (\trpaddt, \trpaddb) where the cell gives none of its own.
+    const RtfRowFormat& format = rows[row].format;
+    if (!out.padTop.Given())
+        out.padTop = format.padTop;
+    if (!out.padBottom.Given())
+        out.padBottom = format.padBottom;
     return out;
+}
+
+// Qt's tables have no row height: the first line of every cell in the row is given the
+// height less the cell's padding as its least height, which holds the row open as Word
+// does. An exact height (\trrhN, N < 0) is kept as a least one too: Word would cut off
+// what does not fit, but hiding a cell's text helps nobody reading it.
+void TextTableBuilder::HoldRowHeight(QTextTableCell& cell, const RtfCellDef& def, int height) {
+    if (height == 0)
+        return;
+    int twips = height < 0 ? -height : height;
+    if (def.padTop.Given())
+        twips -= def.padTop.value;
+    if (def.padBottom.Given())
+        twips -= def.padBottom.value;
+    if (twips <= 0)
+        return;
+    QTextCursor at = cell.firstCursorPosition();
+    QTextBlockFormat block = at.blockFormat();
+    if (block.lineHeightType() != QTextBlockFormat::SingleHeight)
+        return; // the paragraph's own line spacing stands
+    block.setLineHeight(TextFormatMapping::Pixels(twips), QTextBlockFormat::MinimumHeight);
+    at.setBlockFormat(block);
 }
 
 void TextTableBuilder::InsertPart(QTextCursor& cursor, std::vector<RowContent>& rows,
@@ -211,8 +239,9 @@ void TextTableBuilder::InsertPart(QTextCursor& cursor, std::vector<RowContent>& 
             const size_t slot = std::min(c, cells.size() - 1);
             QTextTableCell tableCell = table->cellAt(int(r - begin), cells[slot].first);
             const RtfCellDef* def = c == slot ? defOf(r, c) : nullptr;
+            const RtfCellDef shown = def ? WithRowLines(*def, rows, r) : RtfCellDef{};
             if (def && !joined(r)[slot])
-                tableCell.setFormat(formats_.Cell(WithRowLines(*def, rows, r), row.format.gap));
+                tableCell.setFormat(formats_.Cell(shown, row.format.gap));
             std::vector<Para>& paras = row.cells[c].paras;
             const bool hasText = std::any_of(paras.begin(), paras.end(), [](const Para& p) {
                 return !p.runs.empty() || p.table;
@@ -240,12 +269,18 @@ void TextTableBuilder::InsertPart(QTextCursor& cursor, std::vector<RowContent>& 
                 if (para.runs.empty())
                     at.mergeBlockCharFormat(para.mark);
             }
+            // A nested table first in the cell holds its own rows' heights.
+            if (def && !joined(r)[slot] && !(!paras.empty() && paras.front().table))
+                HoldRowHeight(tableCell, shown, row.format.height);
         }
         // Cells defined but given no content still show their borders and shading.
         for (size_t c = row.cells.size(); c < cells.size(); ++c)
-            if (const RtfCellDef* def = defOf(r, c); def && !joined(r)[c])
-                table->cellAt(int(r - begin), cells[c].first)
-                    .setFormat(formats_.Cell(WithRowLines(*def, rows, r), row.format.gap));
+            if (const RtfCellDef* def = defOf(r, c); def && !joined(r)[c]) {
+                const RtfCellDef shown = WithRowLines(*def, rows, r);
+                QTextTableCell tableCell = table->cellAt(int(r - begin), cells[c].first);
+                tableCell.setFormat(formats_.Cell(shown, row.format.gap));
+                HoldRowHeight(tableCell, shown, row.format.height);
+            }
     }
     cursor = table->lastCursorPosition();
     cursor.movePosition(QTextCursor::NextBlock);

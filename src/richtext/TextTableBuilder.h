@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+class QTextTableCell;
+
 class QTextCursor;
 class TextFormatMapping;
 struct RtfTableRowShape;
@@ -77,6 +79,7 @@ private:
     void InsertPart(QTextCursor& cursor, std::vector<RowContent>& rows,
                     const std::vector<RtfTableRowShape>& shapes, const RtfTablePlacement& placement,
                     size_t begin, size_t end, const QTextTableFormat& format);
+    static void HoldRowHeight(QTextTableCell& cell, const RtfCellDef& def, int height);
     static RtfCellDef WithRowLines(const RtfCellDef& def, const std::vector<RowContent>& rows,
                                    size_t row);
 

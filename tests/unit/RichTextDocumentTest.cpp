@@ -1051,3 +1051,36 @@ TEST(RtfDocument, ANestedTableInALaterCellFitsItsCell) {
     doc->setTextWidth(627);
     EXPECT_LT(doc->size().width(), (4788 + 108 + 9576 - 4788) / 15.0 + 20);
 }
+
+// Row heights and the cells' top and bottom padding hold rows open as the writer drew them;
+// each row of the fixture is a table of its own, measured laid out against the plain one.
+TEST(RtfDocument, RowHeightsAndCellPaddingHoldRowsOpen) {
+    const auto doc = Load(Fixture("row_heights.rtf"));
+    doc->setTextWidth(627);
+    const std::vector<QTextTable*> tables = NestedTables(doc->rootFrame());
+    ASSERT_EQ(tables.size(), 8u);
+    auto height = [&](size_t i) {
+        return doc->documentLayout()->frameBoundingRect(tables[i]).height();
+    };
+    const qreal line = height(0);
+    ASSERT_GT(line, 10);
+    ASSERT_LT(line, 40);
+    struct Row {
+        size_t table;
+        const char* text;
+        qreal expected; // pixels
+    };
+    const Row rows[] = {
+        {1, "at least 600 twips", 40},
+        {2, "exactly 900 twips, kept as at least", 60},
+        {3, "row padding 150 + 150", line + 20},
+        {4, "cell padding: \\clpadl the top 300, \\clpadb 75; \\clpadt is the left", line + 25},
+        {5, "padding without its unit word", line},
+        {6, "600 twips with the padding inside them", 40},
+    };
+    for (const Row& row : rows)
+        EXPECT_NEAR(height(row.table), row.expected, 1.5) << row.text;
+    // Three lines in one cell grow the row past its least height.
+    EXPECT_GT(height(7), 3 * line - 3);
+    EXPECT_EQ(CellText(tables[7], 0, 0), u"one"_s);
+}
