@@ -59,6 +59,16 @@ std::string Table(int rows, int columns) {
     return rtf + "\\pard after the table\\par}";
 }
 
+// Paragraphs of varied formats, as a word processor writes them ({\\b\\fsN para}\\sbN\\par).
+std::string VariedRtfParagraphs(int count) {
+    std::string rtf = "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\f0\n";
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(16 + i % 13);
+        rtf += "{\\b\\fs" + n + " para " + std::to_string(i) + "}\\sb" + n + "\\par\n";
+    }
+    return rtf + "}";
+}
+
 std::string EmptyRtfParagraphs(int count) {
     std::string rtf = "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\f0\n";
     for (int i = 0; i < count; ++i)
@@ -206,6 +216,18 @@ int main(int argc, char** argv) {
             run.Keys("zoom 100 % -> 300 % (7 steps)", to300);
             run.Keys("zoom one step 300 % -> 400 %", {"ctrl+plus"});
             run.Keys("zoom one step 400 % -> 300 %", {"ctrl+minus"});
+            run.CloseViewer("close the viewer");
+        }
+        if (wanted("rtf-table-150k-rows")) {
+            Run run("rtf-table-150k-rows", Table(150000, 8));
+            run.Open();
+            run.Keys("Ctrl+End", {"ctrl+End"});
+            run.CloseViewer("close the viewer");
+        }
+        if (wanted("rtf-million-paragraphs")) {
+            Run run("rtf-million-paragraphs", VariedRtfParagraphs(1000000));
+            run.Open();
+            run.Keys("Ctrl+End", {"ctrl+End"});
             run.CloseViewer("close the viewer");
         }
         if (wanted("empty-lines-lf")) {

@@ -6,6 +6,8 @@
 #include "metafile/PictureClip.h"
 #include "metafile/RenderBudget.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QLinearGradient>
 #include <QPolygonF>
 #include <cmath>
@@ -47,6 +49,8 @@ bool Known(EmfPlusRecord type) {
     case R::DrawClosedCurve:
     case R::DrawCurve:
     case R::DrawBeziers:
+    case R::DrawImage:
+    case R::DrawImagePoints:
     case R::Save:
     case R::Restore:
     case R::SetWorldTransform:
@@ -183,9 +187,11 @@ bool EmfPlusPlayer::UsesOnlyKnownRecords(QByteArrayView comment) {
         if (!Known(type))
             return false;
         if (type == EmfPlusRecord::Object) {
-            // Fonts, images and the like draw text and pictures that are not played here.
-            const int kind = (r.U16(at + 2) >> 8) & 0x7F;
-            if (kind < 1 || kind > 3)
+            // Fonts and the like draw what is not played here; an object continued over
+            // several records (a large image) is not read.
+            const uint16_t objectFlags = r.U16(at + 2);
+            const int kind = (objectFlags >> 8) & 0x7F;
+            if (kind < 1 || kind == 4 || kind > 5 || (objectFlags & kContinued))
                 return false;
         }
         if (size < 12 || size > r.Size() - at)
@@ -282,6 +288,76 @@ void EmfPlusPlayer::Stroke(const QPainterPath& path, const QPen& pen) {
     painter_.strokePath(path, shown);
 }
 
+QImage EmfPlusPlayer::ReadImage(const ByteReader& r) {
+    // EmfPlusImage: version, type (1: a bitmap); EmfPlusBitmap: width, height, stride,
+    // pixel format, type (0: pixels, 1: a compressed file), then the data.
+    if (r.U32(4) != 1)
+        return {};
+    const int width = r.I32(8), height = r.I32(12), stride = r.I32(16);
+    const uint32_t format = r.U32(20), type = r.U32(24);
+    const qsizetype at = 28;
+    const QByteArrayView data = r.Span(at, r.Size() - at);
+    const qint64 allowed = std::min(budget_.BitmapPixelsLeft(), qint64(16) * 1024 * 1024);
+    QImage image;
+    if (type == 1) {
+        QByteArray bytes = data.toByteArray();
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
+        const QSize size = reader.size();
+        if (!size.isValid() || qint64(size.width()) * size.height() > allowed)
+            return {};
+        image = reader.read();
+    } else {
+        // 32-bit ARGB, premultiplied ARGB and RGB, 24-bit RGB: rows from the top, BGR(A).
+        const int bytesPerPixel = format == 0x00021808 ? 3 : 4;
+        const bool alpha = format == 0x0026200A || format == 0x000E200B;
+        const bool known = format == 0x0026200A || format == 0x000E200B || format == 0x00022009 ||
+                           format == 0x00021808;
+        if (!known || width <= 0 || height <= 0 || qint64(width) * height > allowed ||
+            qint64(stride) < qint64(width) * bytesPerPixel || qint64(stride) * height > data.size())
+            return {};
+        image = QImage(width, height,
+                       format == 0x000E200B ? QImage::Format_ARGB32_Premultiplied
+                                            : QImage::Format_ARGB32);
+        if (image.isNull())
+            return {};
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const uint8_t*>(data.data()) + qsizetype(y) * stride;
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < width; ++x) {
+                const uint8_t* p = row + qsizetype(x) * bytesPerPixel;
+                line[x] = qRgba(p[2], p[1], p[0], alpha ? p[3] : 255);
+            }
+        }
+    }
+    budget_.Took(image);
+    return image;
+}
+
+void EmfPlusPlayer::DrawImage(uint32_t id, const QRectF& source, const QPolygonF& corners) {
+    if (id >= objects_.size() || objects_[id].kind != Object::Kind::Image || corners.size() < 3)
+        return;
+    const QImage& image = objects_[id].image;
+    const QRectF from = source.intersected(QRectF(image.rect()));
+    if (image.isNull() || from.isEmpty())
+        return;
+    const QPointF a = corners[0], across = corners[1] - a, down = corners[2] - a;
+    const QTransform place =
+        QTransform::fromTranslate(-from.x(), -from.y()) *
+        QTransform(across.x() / from.width(), across.y() / from.width(), down.x() / from.height(),
+                   down.y() / from.height(), a.x(), a.y()) *
+        Transform();
+    if (!Finite(place))
+        return;
+    const QRectF covered = place.mapRect(from).intersected(QRectF(QPointF(0, 0), QSizeF(picture_)));
+    if (!budget_.Charge(0.01 * covered.width() * covered.height()))
+        return;
+    painter_.save();
+    painter_.setTransform(place);
+    painter_.drawImage(from, image, from);
+    painter_.restore();
+}
+
 void EmfPlusPlayer::ReadObject(uint16_t flags, const ByteReader& r) {
     const uint32_t id = flags & 0xFF;
     const int kind = (flags >> 8) & 0x7F;
@@ -344,6 +420,10 @@ void EmfPlusPlayer::ReadObject(uint16_t flags, const ByteReader& r) {
         object.pen = pen;
         break;
     }
+    case 5: // image
+        object.kind = Object::Kind::Image;
+        object.image = ReadImage(r);
+        break;
     case 3: { // path
         const uint32_t count = r.U32(4);
         const uint32_t pathFlags = r.U32(8);
@@ -380,8 +460,8 @@ void EmfPlusPlayer::ReadObject(uint16_t flags, const ByteReader& r) {
 
 void EmfPlusPlayer::PlayRecord(EmfPlusRecord type, uint16_t flags, QByteArrayView data) {
     const ByteReader r(data);
-    if (!PlayState(type, flags, r))
-        PlayDrawing(type, flags, r);
+    if (!PlayState(type, flags, r) && !PlayDrawing(type, flags, r))
+        PlayCurvesAndImages(type, flags, r);
 }
 
 bool EmfPlusPlayer::PlayState(EmfPlusRecord type, uint16_t flags, const ByteReader& r) {
@@ -531,6 +611,63 @@ bool EmfPlusPlayer::PlayDrawing(EmfPlusRecord type, uint16_t flags, const ByteRe
         Stroke(path, *pen);
         break;
     }
+    case R::FillEllipse: {
+        const QRectF rect = Rect(r, 4, compressed);
+        if (!FiniteRect(rect) || r.Short())
+            break;
+        QPainterPath path;
+        path.addEllipse(rect);
+        Fill(path, BrushFor(flags, r.U32(0)));
+        break;
+    }
+    case R::DrawEllipse: {
+        const QRectF rect = Rect(r, 0, compressed);
+        const QPen* pen = PenFor(flags & 0xFF);
+        if (!FiniteRect(rect) || r.Short() || !pen)
+            break;
+        QPainterPath path;
+        path.addEllipse(rect);
+        Stroke(path, *pen);
+        break;
+    }
+    case R::FillPath:
+    case R::DrawPath: {
+        const uint32_t id = flags & 0xFF;
+        if (id >= objects_.size() || objects_[id].kind != Object::Kind::Path)
+            break;
+        if (type == R::FillPath)
+            Fill(objects_[id].path, BrushFor(flags, r.U32(0)));
+        else if (const QPen* pen = PenFor(r.U32(0)))
+            Stroke(objects_[id].path, *pen);
+        break;
+    }
+    default:
+        return false;
+    }
+    return true;
+}
+
+bool EmfPlusPlayer::PlayCurvesAndImages(EmfPlusRecord type, uint16_t flags, const ByteReader& r) {
+    using R = EmfPlusRecord;
+    const bool compressed = flags & kCompressed;
+    switch (type) {
+    case R::DrawImage: {
+        // The source in pixels; the destination a rectangle.
+        const QRectF source(r.F32(8), r.F32(12), r.F32(16), r.F32(20));
+        const QRectF dest = Rect(r, 24, compressed);
+        if (!FiniteRect(source) || !FiniteRect(dest) || r.Short() || r.U32(4) != 2)
+            break;
+        DrawImage(flags & 0xFF, source,
+                  QPolygonF{dest.topLeft(), dest.topRight(), dest.bottomLeft()});
+        break;
+    }
+    case R::DrawImagePoints: {
+        const QRectF source(r.F32(8), r.F32(12), r.F32(16), r.F32(20));
+        if ((flags & kRelative) || r.U32(24) != 3 || !FiniteRect(source) || r.U32(4) != 2)
+            break;
+        DrawImage(flags & 0xFF, source, Points(r, 28, 3, compressed));
+        break;
+    }
     case R::DrawBeziers: {
         const QPen* pen = PenFor(flags & 0xFF);
         if ((flags & kRelative) || !pen)
@@ -593,36 +730,6 @@ bool EmfPlusPlayer::PlayDrawing(EmfPlusRecord type, uint16_t flags, const ByteRe
             Fill(path, BrushFor(flags, r.U32(0)));
         else if (const QPen* pen = PenFor(flags & 0xFF))
             Stroke(path, *pen);
-        break;
-    }
-    case R::FillEllipse: {
-        const QRectF rect = Rect(r, 4, compressed);
-        if (!FiniteRect(rect) || r.Short())
-            break;
-        QPainterPath path;
-        path.addEllipse(rect);
-        Fill(path, BrushFor(flags, r.U32(0)));
-        break;
-    }
-    case R::DrawEllipse: {
-        const QRectF rect = Rect(r, 0, compressed);
-        const QPen* pen = PenFor(flags & 0xFF);
-        if (!FiniteRect(rect) || r.Short() || !pen)
-            break;
-        QPainterPath path;
-        path.addEllipse(rect);
-        Stroke(path, *pen);
-        break;
-    }
-    case R::FillPath:
-    case R::DrawPath: {
-        const uint32_t id = flags & 0xFF;
-        if (id >= objects_.size() || objects_[id].kind != Object::Kind::Path)
-            break;
-        if (type == R::FillPath)
-            Fill(objects_[id].path, BrushFor(flags, r.U32(0)));
-        else if (const QPen* pen = PenFor(r.U32(0)))
-            Stroke(objects_[id].path, *pen);
         break;
     }
     default:

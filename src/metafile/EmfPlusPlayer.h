@@ -4,6 +4,7 @@
 
 #include <QBrush>
 #include <QByteArrayView>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -39,10 +40,11 @@ public:
 
 private:
     struct Object {
-        enum class Kind { None, Brush, Pen, Path } kind = Kind::None;
+        enum class Kind { None, Brush, Pen, Path, Image } kind = Kind::None;
         QBrush brush;
         QPen pen;
         QPainterPath path;
+        QImage image;
     };
     struct State {
         QTransform world;
@@ -53,7 +55,11 @@ private:
     // One family of records each; false when the record is not of it.
     bool PlayState(EmfPlusRecord type, uint16_t flags, const ByteReader& r);
     bool PlayDrawing(EmfPlusRecord type, uint16_t flags, const ByteReader& r);
+    bool PlayCurvesAndImages(EmfPlusRecord type, uint16_t flags, const ByteReader& r);
     void ReadObject(uint16_t flags, const ByteReader& r);
+    QImage ReadImage(const ByteReader& r);
+    // The image object `id`'s `source` rectangle onto the parallelogram of three corners.
+    void DrawImage(uint32_t id, const QRectF& source, const QPolygonF& corners);
     QBrush BrushFor(uint16_t flags, uint32_t idOrColor) const;
     const QPen* PenFor(uint32_t id) const;
     void Fill(const QPainterPath& path, const QBrush& brush);

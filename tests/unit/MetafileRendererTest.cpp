@@ -214,6 +214,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {48, 60, kBlack},
                     {165, 65, kRed},
                     {125, 25, kNothing}}},
+        // EMF+ images: 32-bit ARGB pixels by DrawImage (a clear quadrant stays clear), a PNG
+        // by DrawImagePoints.
+        RenderCase{"emf+ images",
+                   "plus_image.emf",
+                   PictureKind::Emf,
+                   {192, 96},
+                   {{12, 12, kRed},
+                    {84, 12, kNothing},
+                    {12, 84, kBlue},
+                    {84, 84, kGreen},
+                    {110, 48, kYellow},
+                    {180, 48, kPurple}}},
         RenderCase{"dib",
                    "quadrants.dib",
                    PictureKind::Dib,

@@ -201,6 +201,40 @@ def plus_curves_emf():
     return emf([emf_plus_comment(plus)], handles=1)
 
 
+def png(width, height, rows_top_down):
+    """A PNG of 8-bit RGBA; rows_top_down[y][x] = (r, g, b, a)."""
+    import zlib
+    raw = b"".join(b"\0" + b"".join(bytes(p) for p in row) for row in rows_top_down)
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def plus_image_emf():
+    # EMF+ alone, 192 x 96: image object 0, 2 x 2 pixels of 32-bit ARGB (red, clear / blue,
+    # green), drawn by DrawImage over the left half; image object 1, a PNG of 2 x 1 (yellow,
+    # purple), drawn by DrawImagePoints over the right half.
+    pixels = b"".join(struct.pack("<BBBB", b, g, r, a) for (r, g, b, a) in
+                      [(255, 0, 0, 255), (0, 0, 0, 0), (0, 0, 255, 255), (0, 160, 0, 255)])
+    argb = struct.pack("<IIiiiII", 0xDBC01002, 1, 2, 2, 8, 0x0026200A, 0) + pixels
+    compressed = struct.pack("<IIiiiII", 0xDBC01002, 1, 2, 1, 0, 0, 1)
+    compressed += png(2, 1, [[(255, 255, 0, 255), (128, 0, 128, 255)]])
+    plus = [
+        plus_record(0x4001, 0, struct.pack("<IIII", 0xDBC01002, 0, 96, 96)),
+        plus_record(0x4008, 0x0500, argb),
+        plus_record(0x4008, 0x0501, compressed),
+        plus_record(0x401A, 0x0000, struct.pack("<IIffffffff", 0xFFFFFFFF, 2, 0, 0, 2, 2,
+                                                0, 0, 96, 96)),
+        plus_record(0x401B, 0x0001, struct.pack("<IIffffIffffff", 0xFFFFFFFF, 2, 0, 0, 2, 1, 3,
+                                                96, 0, 192, 0, 96, 96)),
+        plus_record(0x4002, 0, b""),
+    ]
+    return emf([emf_plus_comment(plus)], handles=1)
+
+
 # --- Raster operations and transparency ---------------------------------------------
 
 WHITE, BLACK, MAGENTA = (255, 255, 255), (0, 0, 0), (255, 0, 255)
@@ -521,6 +555,7 @@ def main():
         "dotted.wmf": dotted_wmf(),
         "regions.emf": regions_emf(),
         "plus_curves.emf": plus_curves_emf(),
+        "plus_image.emf": plus_image_emf(),
         "shapes2.pict": pict2(),
         "text1.pict": pict1(),
         "costly-brushes.wmf": costly_brushes_wmf(),
