@@ -460,8 +460,8 @@ void EmfPlusPlayer::ReadObject(uint16_t flags, const ByteReader& r) {
 
 void EmfPlusPlayer::PlayRecord(EmfPlusRecord type, uint16_t flags, QByteArrayView data) {
     const ByteReader r(data);
-    if (!PlayState(type, flags, r))
-        PlayDrawing(type, flags, r);
+    if (!PlayState(type, flags, r) && !PlayDrawing(type, flags, r))
+        PlayCurvesAndImages(type, flags, r);
 }
 
 bool EmfPlusPlayer::PlayState(EmfPlusRecord type, uint16_t flags, const ByteReader& r) {
@@ -611,6 +611,46 @@ bool EmfPlusPlayer::PlayDrawing(EmfPlusRecord type, uint16_t flags, const ByteRe
         Stroke(path, *pen);
         break;
     }
+    case R::FillEllipse: {
+        const QRectF rect = Rect(r, 4, compressed);
+        if (!FiniteRect(rect) || r.Short())
+            break;
+        QPainterPath path;
+        path.addEllipse(rect);
+        Fill(path, BrushFor(flags, r.U32(0)));
+        break;
+    }
+    case R::DrawEllipse: {
+        const QRectF rect = Rect(r, 0, compressed);
+        const QPen* pen = PenFor(flags & 0xFF);
+        if (!FiniteRect(rect) || r.Short() || !pen)
+            break;
+        QPainterPath path;
+        path.addEllipse(rect);
+        Stroke(path, *pen);
+        break;
+    }
+    case R::FillPath:
+    case R::DrawPath: {
+        const uint32_t id = flags & 0xFF;
+        if (id >= objects_.size() || objects_[id].kind != Object::Kind::Path)
+            break;
+        if (type == R::FillPath)
+            Fill(objects_[id].path, BrushFor(flags, r.U32(0)));
+        else if (const QPen* pen = PenFor(r.U32(0)))
+            Stroke(objects_[id].path, *pen);
+        break;
+    }
+    default:
+        return false;
+    }
+    return true;
+}
+
+bool EmfPlusPlayer::PlayCurvesAndImages(EmfPlusRecord type, uint16_t flags, const ByteReader& r) {
+    using R = EmfPlusRecord;
+    const bool compressed = flags & kCompressed;
+    switch (type) {
     case R::DrawImage: {
         // The source in pixels; the destination a rectangle.
         const QRectF source(r.F32(8), r.F32(12), r.F32(16), r.F32(20));
@@ -690,36 +730,6 @@ bool EmfPlusPlayer::PlayDrawing(EmfPlusRecord type, uint16_t flags, const ByteRe
             Fill(path, BrushFor(flags, r.U32(0)));
         else if (const QPen* pen = PenFor(flags & 0xFF))
             Stroke(path, *pen);
-        break;
-    }
-    case R::FillEllipse: {
-        const QRectF rect = Rect(r, 4, compressed);
-        if (!FiniteRect(rect) || r.Short())
-            break;
-        QPainterPath path;
-        path.addEllipse(rect);
-        Fill(path, BrushFor(flags, r.U32(0)));
-        break;
-    }
-    case R::DrawEllipse: {
-        const QRectF rect = Rect(r, 0, compressed);
-        const QPen* pen = PenFor(flags & 0xFF);
-        if (!FiniteRect(rect) || r.Short() || !pen)
-            break;
-        QPainterPath path;
-        path.addEllipse(rect);
-        Stroke(path, *pen);
-        break;
-    }
-    case R::FillPath:
-    case R::DrawPath: {
-        const uint32_t id = flags & 0xFF;
-        if (id >= objects_.size() || objects_[id].kind != Object::Kind::Path)
-            break;
-        if (type == R::FillPath)
-            Fill(objects_[id].path, BrushFor(flags, r.U32(0)));
-        else if (const QPen* pen = PenFor(r.U32(0)))
-            Stroke(objects_[id].path, *pen);
         break;
     }
     default:

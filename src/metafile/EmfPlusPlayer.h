@@ -55,6 +55,7 @@ private:
     // One family of records each; false when the record is not of it.
     bool PlayState(EmfPlusRecord type, uint16_t flags, const ByteReader& r);
     bool PlayDrawing(EmfPlusRecord type, uint16_t flags, const ByteReader& r);
+    bool PlayCurvesAndImages(EmfPlusRecord type, uint16_t flags, const ByteReader& r);
     void ReadObject(uint16_t flags, const ByteReader& r);
     QImage ReadImage(const ByteReader& r);
     // The image object `id`'s `source` rectangle onto the parallelogram of three corners.

@@ -180,6 +180,8 @@ private:
     enum Verb { Frame, Paint, Erase, Invert, FillVerb };
 
     void Opcode(uint16_t op, Cursor& c, bool version2);
+    bool ShapeOpcode(uint16_t op, Cursor& c);
+    bool ContentOpcode(uint16_t op, Cursor& c);
     // The pen's width in picture pixels; no wider than a few times the picture, beyond
     // which it only costs time.
     double PenWidth() const {
@@ -226,7 +228,8 @@ bool Player::Play(Cursor& c, bool version2) {
     return true;
 }
 
-void Player::Opcode(uint16_t op, Cursor& c, bool version2) {
+// Lines and the shapes' opcodes (0x20 to 0x8F); false for any other.
+bool Player::ShapeOpcode(uint16_t op, Cursor& c) {
     if (op >= 0x20 && op <= 0x23) {
         const QPointF from = op == 0x21 || op == 0x23 ? penAt_ : c.Point();
         QPointF to;
@@ -237,7 +240,7 @@ void Player::Opcode(uint16_t op, Cursor& c, bool version2) {
             to = from + QPointF(dh, c.I8());
         }
         Line(from, to);
-        return;
+        return true;
     }
     if (op >= 0x30 && op <= 0x8F) {
         const int family = (op - 0x30) / 16, verb = op & 7;
@@ -273,7 +276,7 @@ void Player::Opcode(uint16_t op, Cursor& c, bool version2) {
             if (verb != Frame)
                 outline.closeSubpath();
             Shape(outline, verb, verb != Frame);
-            return;
+            return true;
         }
         case 4: { // polygons
             if (!same) {
@@ -288,7 +291,7 @@ void Player::Opcode(uint16_t op, Cursor& c, bool version2) {
             if (verb != Frame)
                 outline.closeSubpath();
             Shape(outline, verb, verb != Frame);
-            return;
+            return true;
         }
         case 5: { // regions: their box
             if (!same) {
@@ -301,8 +304,14 @@ void Player::Opcode(uint16_t op, Cursor& c, bool version2) {
         }
         }
         Shape(outline, verb);
-        return;
+        return true;
     }
+    return false;
+}
+
+void Player::Opcode(uint16_t op, Cursor& c, bool version2) {
+    if (ShapeOpcode(op, c))
+        return;
     switch (op) {
     case 0x0000: // NOP
     case 0x0017:
@@ -406,11 +415,30 @@ void Player::Opcode(uint16_t op, Cursor& c, bool version2) {
     case 0x001F: // OpColor
         c.Skip(6);
         return;
+    default:
+        if (ContentOpcode(op, c))
+            return;
+        break;
+    }
+    // The rest by the sizes the format reserves for them.
+    if ((op >= 0x0024 && op <= 0x0027) || (op >= 0x002D && op <= 0x002F) ||
+        (op >= 0x0092 && op <= 0x0097) || (op >= 0x009C && op <= 0x009F) ||
+        (op >= 0x00A2 && op <= 0x00AF))
+        c.Skip(c.U16());
+    else if ((op >= 0x00D0 && op <= 0x00FE) || op >= 0x8100)
+        c.Skip(qsizetype(c.U32()));
+    else if (op >= 0x0100 && op <= 0x7FFF)
+        c.Skip(qsizetype(op >> 8) * 2);
+}
+
+// Text, bitmaps, comments and the header's opcodes; false for any other.
+bool Player::ContentOpcode(uint16_t op, Cursor& c) {
+    switch (op) {
     case 0x0028: {
         textAt_ = c.Point();
         const int n = c.U8();
         Text(c.Take(n));
-        return;
+        return true;
     }
     case 0x0029:
     case 0x002A:
@@ -420,7 +448,7 @@ void Player::Opcode(uint16_t op, Cursor& c, bool version2) {
         textAt_ += QPointF(dh, dv);
         const int n = c.U8();
         Text(c.Take(n));
-        return;
+        return true;
     }
     case 0x002C: { // fontName: the name of a font number
         const int bytes = c.U16();
@@ -433,7 +461,7 @@ void Player::Opcode(uint16_t op, Cursor& c, bool version2) {
                 QChar(uchar(ch) < 0x80 ? char16_t(uchar(ch)) : kMacRoman[uchar(ch) - 0x80]));
         fontNames_[id] = name;
         c.Skip(end - c.At());
-        return;
+        return true;
     }
     case 0x0090:
     case 0x0091:
@@ -442,14 +470,14 @@ void Player::Opcode(uint16_t op, Cursor& c, bool version2) {
     case 0x009A:
     case 0x009B:
         Bits(op, c);
-        return;
+        return true;
     case 0x00A0:
         c.Skip(2);
-        return;
+        return true;
     case 0x00A1: {
         c.Skip(2);
         c.Skip(c.U16());
-        return;
+        return true;
     }
     case 0x0C00: { // HeaderOp: an extended header gives the frame its coordinates use
         const int version = c.I16();
@@ -461,20 +489,11 @@ void Player::Opcode(uint16_t op, Cursor& c, bool version2) {
         } else {
             c.Skip(20);
         }
-        return;
+        return true;
     }
     default:
-        break;
+        return false;
     }
-    // The rest by the sizes the format reserves for them.
-    if ((op >= 0x0024 && op <= 0x0027) || (op >= 0x002D && op <= 0x002F) ||
-        (op >= 0x0092 && op <= 0x0097) || (op >= 0x009C && op <= 0x009F) ||
-        (op >= 0x00A2 && op <= 0x00AF))
-        c.Skip(c.U16());
-    else if ((op >= 0x00D0 && op <= 0x00FE) || op >= 0x8100)
-        c.Skip(qsizetype(c.U32()));
-    else if (op >= 0x0100 && op <= 0x7FFF)
-        c.Skip(qsizetype(op >> 8) * 2);
 }
 
 QColor Player::PatternColour(const std::array<uint8_t, 8>& pattern) const {

@@ -8,6 +8,7 @@
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QShortcut>
 #include <QTranslator>
@@ -69,6 +70,7 @@ QMenu* DocumentMenu::Make() {
     menu->addSeparator();
     menu->addAction(QStringLiteral("Печать…"), QKeySequence(Qt::CTRL | Qt::Key_P), this,
                     &DocumentMenu::Print);
+    menu->addAction(QStringLiteral("Предварительный просмотр…"), this, &DocumentMenu::Preview);
     // The keys are the window's own; in the menu they are shown, not bound twice.
     for (QAction* a : menu->findChildren<QAction*>())
         a->setShortcutContext(Qt::WidgetShortcut);
@@ -81,21 +83,50 @@ void DocumentMenu::ShowAt(const QPoint& local) {
     menu->popup(text_->viewport()->mapToGlobal(local));
 }
 
+bool DocumentMenu::ChoosePrinter(QPrinter& printer, QWidget* parent) {
+    QPrintDialog dialog(&printer, parent);
+    const bool selected = text_->textCursor().hasSelection();
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, selected);
+    if (selected && printer.printRange() == QPrinter::AllPages)
+        printer.setPrintRange(QPrinter::Selection);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 void DocumentMenu::Print() {
     LoadQtTranslations();
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(WindowTitleOf(text_));
-    QPrintDialog dialog(&printer, text_->window());
-    const bool selected = text_->textCursor().hasSelection();
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, selected);
-    if (selected)
-        printer.setPrintRange(QPrinter::Selection);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    PrintTo(printer);
+    if (ChoosePrinter(printer, text_->window()))
+        PrintTo(printer);
 }
 
-void DocumentMenu::PrintTo(QPrinter& printer) {
+void DocumentMenu::Preview() {
+    LoadQtTranslations();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(WindowTitleOf(text_));
+    if (text_->textCursor().hasSelection())
+        printer.setPrintRange(QPrinter::Selection);
+    QPrintPreviewDialog preview(&printer, text_->window());
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* p) { PrintTo(*p); });
+    // The preview's own print button opens a print dialog that knows nothing of a
+    // selection; it opens ours instead.
+    const QString printCaption = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QAction* action : preview.findChildren<QAction*>()) {
+        if (action->text() != printCaption)
+            continue;
+        disconnect(action, &QAction::triggered, &preview, nullptr);
+        connect(action, &QAction::triggered, &preview, [this, &printer, &preview] {
+            if (!ChoosePrinter(printer, &preview))
+                return;
+            PrintTo(printer);
+            preview.accept();
+        });
+    }
+    preview.exec();
+}
+
+int DocumentMenu::PrintTo(QPrinter& printer) {
     PrintRange range;
     const QTextCursor cursor = text_->textCursor();
     if (printer.printRange() == QPrinter::Selection && cursor.hasSelection()) {
@@ -107,5 +138,5 @@ void DocumentMenu::PrintTo(QPrinter& printer) {
         range.firstPage = printer.fromPage();
         range.lastPage = printer.toPage();
     }
-    PrintDocument(*text_->document(), WindowTitleOf(text_), range, printer);
+    return PrintDocument(*text_->document(), WindowTitleOf(text_), range, printer);
 }

@@ -1,6 +1,7 @@
 // The course search window over the main window: opened by Ctrl+F or the menu, searched as
 // one types, a result opened in the viewer at its match, and back to the same results.
 #include "CourseFixture.h"
+#include "TestFiles.h"
 #include "ViewerSupport.h"
 
 #include "search_window/SearchForm.h"
@@ -18,21 +19,7 @@
 
 namespace {
 
-QByteArray Cp1251(const char* utf8) {
-    QByteArray bytes;
-    for (QChar c : QString::fromUtf8(utf8)) {
-        const ushort u = c.unicode();
-        if (u == 0x401)
-            bytes += char(0xA8);
-        else if (u == 0x451)
-            bytes += char(0xB8);
-        else if (u >= 0x410 && u <= 0x44F)
-            bytes += char(u - 0x410 + 0xC0);
-        else
-            bytes += char(u);
-    }
-    return bytes;
-}
+using WidgetTest::Cp1251;
 
 TSearchForm* SearchWindow() {
     for (QWidget* w : QApplication::topLevelWidgets())

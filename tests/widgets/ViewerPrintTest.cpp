@@ -6,6 +6,7 @@
 #include "TestFiles.h"
 #include "ViewerSupport.h"
 
+#include "reading/PrintDocument.h"
 #include "toolkit/TRichEdit.h"
 #include "viewer/DocumentMenu.h"
 #include "viewer/Unit1.h"
@@ -14,6 +15,10 @@
 #include <QDir>
 #include <QImage>
 #include <QMenu>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -22,6 +27,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -171,6 +177,97 @@ TEST_F(Printing, TheSelectionAlone) {
     EXPECT_TRUE(pages[0].contains(QRegularExpression("\\b1 ?/ ?1\\b")));
 }
 
+// The preview shows the pages the printer would get (the whole document, or the selection
+// alone), its print button offers the selection where there is one, it is closed by
+// Escape, and it writes nothing anywhere.
+TEST_F(Printing, ThePreviewShowsThePagesToPrintAndClosesByEscapeWritingNothing) {
+    struct Case {
+        const char* name;
+        bool selection;
+    };
+    for (const Case& c : {Case{"whole", false}, Case{"selection", true}}) {
+        SCOPED_TRACE(c.name);
+        QTextCursor cursor = Form1->RichEdit1->textCursor();
+        cursor.clearSelection();
+        if (c.selection) {
+            QTextDocument* document = Form1->RichEdit1->document();
+            cursor.setPosition(document->find("Row 10").selectionStart());
+            cursor.setPosition(document->find("value 77").selectionEnd(), QTextCursor::KeepAnchor);
+        }
+        Form1->RichEdit1->setTextCursor(cursor);
+        const QStringList filesBefore =
+            QDir(dir_.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+        const QStringList cwdBefore =
+            QDir::current().entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+
+        int shown = -1, expected = -2, ticks = 0, step = 0;
+        bool offered = false, stayed = false;
+        const auto escape = [](QWidget* dialog) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus && dialog->isAncestorOf(focus) ? focus : dialog, Qt::Key_Escape);
+        };
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (++ticks > 400) { // never hang the suite on a dialog that did not come
+                if (QWidget* modal = QApplication::activeModalWidget())
+                    modal->close();
+                return;
+            }
+            auto* preview = Form1->findChild<QPrintPreviewDialog*>();
+            if (!preview || !preview->isVisible())
+                return;
+            auto* dialog = preview->findChild<QPrintDialog*>();
+            const bool dialogShown = dialog && dialog->isVisible();
+            if (step == 0) {
+                shown = preview->findChild<QPrintPreviewWidget*>()->pageCount();
+                // The same pages on a PDF in memory, laid out as the preview's printer is.
+                QBuffer pdf;
+                pdf.open(QIODevice::WriteOnly);
+                QPdfWriter writer(&pdf);
+                writer.setResolution(preview->printer()->resolution());
+                writer.setPageLayout(preview->printer()->pageLayout());
+                PrintRange range;
+                if (c.selection) {
+                    range.selectionOnly = true;
+                    range.start = Form1->RichEdit1->textCursor().selectionStart();
+                    range.end = Form1->RichEdit1->textCursor().selectionEnd();
+                }
+                expected = PrintDocument(*Form1->RichEdit1->document(), Form1->windowTitle(), range,
+                                         writer);
+                // The preview's print button, which runs a dialog of its own.
+                const QString caption = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+                for (QAction* action : preview->findChildren<QAction*>())
+                    if (action->text() == caption)
+                        QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
+                step = 1;
+            } else if (step == 1 && dialogShown) {
+                offered = dialog->testOption(QAbstractPrintDialog::PrintSelection) &&
+                          preview->printer()->printRange() == QPrinter::Selection;
+                escape(dialog);
+                step = 2;
+            } else if (step == 2 && !dialogShown) {
+                stayed = true; // the print dialog cancelled, the preview still open
+                escape(preview);
+                step = 3;
+            }
+        });
+        poll.start(25);
+        Form1->RichEdit1->findChild<DocumentMenu*>()->Preview();
+        poll.stop();
+        EXPECT_LT(ticks, 400) << "Escape did not close the preview";
+        EXPECT_EQ(shown, expected);
+        EXPECT_TRUE(stayed) << "the print button opened no dialog, or closed the preview";
+        EXPECT_EQ(offered, c.selection) << "the print button's dialog and the selection";
+        if (c.selection)
+            EXPECT_EQ(shown, 1);
+        else
+            EXPECT_GE(shown, 2) << "80 table rows fit on one page";
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                  filesBefore);
+        EXPECT_EQ(QDir::current().entryList(QDir::NoDotAndDotDot | QDir::AllEntries), cwdBefore);
+    }
+}
+
 // The menu over the text: its commands in Russian with their keys, opened by Shift+F10 as
 // by a right click or the context-menu key.
 TEST_F(Printing, TheMenuOffersTheCommandsWithTheirKeys) {
@@ -192,7 +289,8 @@ TEST_F(Printing, TheMenuOffersTheCommandsWithTheirKeys) {
     EXPECT_EQ(shown,
               (QStringList{QStringLiteral("Копировать|Ctrl+C"),
                            QStringLiteral("Выделить всё|Ctrl+A"), QStringLiteral("Найти…|Ctrl+F"),
-                           QStringLiteral("Масштаб|"), QStringLiteral("Печать…|Ctrl+P")}));
+                           QStringLiteral("Масштаб|"), QStringLiteral("Печать…|Ctrl+P"),
+                           QStringLiteral("Предварительный просмотр…|")}));
     EXPECT_FALSE(menu->actions().front()->isEnabled()) << "Копировать with nothing selected";
     QMenu* zoom = nullptr;
     for (QAction* a : menu->actions())
