@@ -76,6 +76,9 @@ enum class RtfWord {
     Bin,
     CharSymbol,
     NoteNumber,
+    NoteIsEndnote,
+    FootnoteNumbering,
+    EndnoteNumbering,
     // character formatting
     Plain,
     Font,

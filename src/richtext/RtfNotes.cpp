@@ -2,6 +2,39 @@
 
 #include "richtext/RtfPictureDestination.h"
 
+bool RtfNotes::EndnoteAhead(QByteArrayView ahead) {
+    auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    qsizetype at = 0;
+    for (;;) { // the first \footnote, as a whole word
+        const qsizetype found = ahead.indexOf(QByteArrayView("\\footnote"), at);
+        if (found < 0)
+            return false;
+        at = found + 9;
+        if (at >= ahead.size() || !isLetter(ahead[at]))
+            break;
+    }
+    // The words and group openings before the note's text.
+    while (at < ahead.size()) {
+        const char c = ahead[at];
+        if (c == ' ' || c == '{' || c == '\r' || c == '\n') {
+            ++at;
+            continue;
+        }
+        if (c != '\\' || at + 1 >= ahead.size() || !isLetter(ahead[at + 1]))
+            return false;
+        const qsizetype name = ++at;
+        while (at < ahead.size() && isLetter(ahead[at]))
+            ++at;
+        if (ahead.sliced(name, at - name) == QByteArrayView("ftnalt"))
+            return true;
+        if (at < ahead.size() && ahead[at] == '-')
+            ++at;
+        while (at < ahead.size() && ahead[at] >= '0' && ahead[at] <= '9')
+            ++at;
+    }
+    return false;
+}
+
 void RtfNotes::Text(QStringView text, const RtfCharFormat& format) {
     Event e;
     e.kind = Event::Kind::Text;

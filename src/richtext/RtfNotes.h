@@ -10,6 +10,11 @@
 // a sink receives; rows and cells inside a note become paragraphs.
 class RtfNotes : public RtfSink {
 public:
+    // Whether the note that `ahead` (the bytes after a note's mark in the text) opens is an
+    // endnote: \ftnalt among the words that begin its \footnote group. The mark comes
+    // before its note, and endnotes are counted apart.
+    static bool EndnoteAhead(QByteArrayView ahead);
+
     bool IsEmpty() const { return events_.empty(); }
     // The last note's last paragraph need not end with \par.
     void EndNote(const RtfParaFormat& format, const RtfCharFormat& mark);

@@ -106,8 +106,12 @@ QString RtfOldNumbering::Marker(int index) {
     counter = counter == 0 ? std::max(n.start, 1) : counter + 1;
     for (int deeper = n.level + 1; deeper < kLevels; ++deeper)
         counters_[deeper] = 0;
+    return n.before + NumberText(n.kind, counter) + n.after + u'\t';
+}
+
+QString RtfOldNumbering::NumberText(Kind kind, int counter) {
     QString number;
-    switch (n.kind) {
+    switch (kind) {
     case Kind::None:
     case Kind::Bullet:
     case Kind::Decimal:
@@ -126,7 +130,7 @@ QString RtfOldNumbering::Marker(int index) {
         number = Roman(counter).toLower();
         break;
     }
-    return n.before + number + n.after + u'\t';
+    return number;
 }
 
 void RtfOldNumbering::EndParagraph(int index) {

@@ -12,6 +12,10 @@
 class RtfOldNumbering {
 public:
     static constexpr int kMaxNumberings = 4096;
+    enum class Kind { None, Bullet, Decimal, UpperLetter, LowerLetter, UpperRoman, LowerRoman };
+
+    // `counter` written in the numbering's digits (1, A, a, I, i); a bullet's as a decimal.
+    static QString NumberText(Kind kind, int counter);
 
     void Begin(); // \pn
     void Word(const RtfWordUse& use);
@@ -27,7 +31,6 @@ public:
     void EndParagraph(int index);
 
 private:
-    enum class Kind { None, Bullet, Decimal, UpperLetter, LowerLetter, UpperRoman, LowerRoman };
     struct Numbering {
         Kind kind = Kind::None;
         int level = 0;             // 0: \pnlvlbody; 1 to 9: \pnlvlN

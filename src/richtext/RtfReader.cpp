@@ -322,7 +322,7 @@ void RtfReader::HandleWord(const RtfToken& token, RtfTokenizer& tokenizer) {
         return;
     case RtfConcern::Character:
         if (state.ShowsDocumentWords())
-            HandleCharacterWord(*info, use);
+            HandleCharacterWord(*info, use, tokenizer);
         return;
     case RtfConcern::CharFormat:
         if (state.dest == Dest::FontTable) {
@@ -543,6 +543,12 @@ void RtfReader::HandleDocumentWord(const RtfWordUse& use) {
     case RtfWord::DefaultTab:
         sink_.SetDefaultTab(RtfClamp(use.param, 15, 31680));
         return;
+    case RtfWord::FootnoteNumbering:
+        notes_.footnoteDigits = RtfOldNumbering::Kind(use.param);
+        return;
+    case RtfWord::EndnoteNumbering:
+        notes_.endnoteDigits = RtfOldNumbering::Kind(use.param);
+        return;
     case RtfWord::DefFont:
         defaultFont_ = use.param;
         resolved_.valid = false;
@@ -596,7 +602,8 @@ void RtfReader::HandleBreak(const RtfWordUse& use) {
     }
 }
 
-void RtfReader::HandleCharacterWord(const RtfWordInfo& info, const RtfWordUse& use) {
+void RtfReader::HandleCharacterWord(const RtfWordInfo& info, const RtfWordUse& use,
+                                    const RtfTokenizer& tokenizer) {
     RtfGroupState& state = State();
     switch (use.word) {
     case RtfWord::CharSymbol:
@@ -625,11 +632,18 @@ void RtfReader::HandleCharacterWord(const RtfWordInfo& info, const RtfWordUse& u
         break;
     case RtfWord::NoteNumber: {
         // In the text, the number of the note that follows; in a note, its own.
-        const QString number = QString::number(state.inNote ? notes_.current : notes_.Next());
+        // The mark comes before its note: whether that is an endnote is read ahead.
+        const QString number =
+            state.inNote ? notes_.CurrentText()
+                         : notes_.NextText(RtfNotes::EndnoteAhead(tokenizer.Ahead(kNoteLookAhead)));
         for (QChar c : number)
             AppendChar(c.unicode());
         break;
     }
+    case RtfWord::NoteIsEndnote:
+        if (state.inNote)
+            notes_.BecomeEndnote();
+        break;
     default:
         break;
     }

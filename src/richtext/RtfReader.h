@@ -38,6 +38,7 @@ class RtfReader {
 public:
     static constexpr int kMaxDepth = kDocumentMaxGroupDepth;
     static constexpr int kMaxDiagnostics = 64;
+    static constexpr qsizetype kNoteLookAhead = 256; // bytes read ahead of a note's mark
     // How text is taken from the tokens: Joined reads a run of plain text and \'hh escapes
     // in a single-byte code page as one piece; PerToken takes every token alone. Both hand
     // the sink the same calls; PerToken is there to show that they do.
@@ -70,7 +71,8 @@ private:
     void HandleNumberingWord(const RtfWordUse& use, RtfTokenizer& tokenizer);
     void HandleDocumentWord(const RtfWordUse& use);
     void HandleBreak(const RtfWordUse& use);
-    void HandleCharacterWord(const RtfWordInfo& info, const RtfWordUse& use);
+    void HandleCharacterWord(const RtfWordInfo& info, const RtfWordUse& use,
+                             const RtfTokenizer& tokenizer);
     void HandleSymbol(const RtfToken& token);
     void HandleText(QByteArrayView bytes);
     void HandleByte(unsigned char byte);
@@ -158,12 +160,34 @@ private:
     };
 
     // Footnotes and endnotes: recorded until the document's end, numbered as met.
+    // Footnotes and endnotes (\ftnalt) are counted apart, each in its numbering's digits.
     struct Notes {
+        using Kind = RtfOldNumbering::Kind;
         RtfNotes recorded;
-        int count = 0;   // the notes met so far
-        int current = 0; // the number of the note being read
-        int Begin() { return current = ++count; }
-        int Next() const { return count + 1; } // the number the next note will take
+        int footnotes = 0, endnotes = 0; // the notes of each kind met so far
+        int current = 0;                 // the number of the note being read
+        bool currentEndnote = false;
+        Kind footnoteDigits = Kind::Decimal, endnoteDigits = Kind::Decimal;
+        void Begin() {
+            currentEndnote = false;
+            current = ++footnotes;
+        }
+        // \ftnalt in the note being read: it was counted as a footnote.
+        void BecomeEndnote() {
+            if (currentEndnote)
+                return;
+            --footnotes;
+            currentEndnote = true;
+            current = ++endnotes;
+        }
+        QString Text(int number, bool endnote) const {
+            return RtfOldNumbering::NumberText(endnote ? endnoteDigits : footnoteDigits, number);
+        }
+        QString CurrentText() const { return Text(current, currentEndnote); }
+        // The number the next note takes.
+        QString NextText(bool endnote) const {
+            return Text((endnote ? endnotes : footnotes) + 1, endnote);
+        }
     };
 
     // A shape's alternatives: a \shppict picture shown leaves out its \nonshppict, a shape

@@ -42,6 +42,10 @@ public:
     QByteArrayView TakeBinary(int64_t count);
 
     qsizetype Position() const { return pos_; }
+    // Up to `count` bytes that follow, not consumed.
+    QByteArrayView Ahead(qsizetype count) const {
+        return input_.sliced(pos_, std::min(count, input_.size() - pos_));
+    }
     // A \'hh whose digits were missing or not hexadecimal was seen at this offset, or -1.
     qsizetype TakeBadHexOffset() {
         const qsizetype at = badHex_;

@@ -828,10 +828,10 @@ TEST(RtfDocument, NotesFollowTheTextAfterAShortRule) {
     const qsizetype first = blocks.indexOf(u"1 One note."_s);
     ASSERT_GE(last, 0);
     EXPECT_GT(first, last);
-    EXPECT_EQ(blocks.indexOf(u"4 In a cell."_s), blocks.size() - 2); // the last block is empty
+    EXPECT_EQ(blocks.indexOf(u"3 In a cell."_s), blocks.size() - 2); // the last block is empty
     const auto tables = Tables(*doc);
     ASSERT_EQ(tables.size(), 2u); // the row, and the rule
-    EXPECT_EQ(CellText(tables[0], 0, 0), u"cell4"_s);
+    EXPECT_EQ(CellText(tables[0], 0, 0), u"cell3"_s);
     const QTextLength width = tables[1]->format().width();
     EXPECT_EQ(width.type(), QTextLength::FixedLength);
     EXPECT_DOUBLE_EQ(width.rawValue(), 192.0);

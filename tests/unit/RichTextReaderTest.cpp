@@ -116,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TextCase{"fields and objects", Fixture("fields_objects.rtf"), u"link pic inc objy\n"_s},
         TextCase{"notes follow the text, after a rule", Fixture("footnotes.rtf"),
-                 u"First1, then2 and 3.\ncell4|#Last\n\n1 One note.\n2 Two bold "
-                 u"notes.\nWith a second paragraph.\n3 An endnote.\n4 In a cell.\n"_s},
+                 u"First1, then2 and i.\ncell3|#Last\n\n1 One note.\n2 Two bold "
+                 u"notes.\nWith a second paragraph.\ni An endnote.\n3 In a cell.\n"_s},
         TextCase{"text boxes where they are anchored", Fixture("text_boxes.rtf"),
                  u"before box one\nsecond line\n after\nx|in the cell\n|#end"_s},
         TextCase{"old-style numbering without pntext", Fixture("old_numbering.rtf"),
@@ -485,6 +485,23 @@ TEST(ReaderNotes, MarksAreSuperscriptAndTheRuleIsShort) {
     // A note cut short still ends the note; the text goes on after it.
     EXPECT_EQ(ReadRtf("{\\rtf1 a{\\footnote b").sink.Flat(), u"a\n\nb\n"_s);
     EXPECT_EQ(ReadRtf("{\\rtf1 a\\chftn{\\footnote{\\footnote x}y}z").sink.Flat(), u"a1z\n\ny\n"_s);
+    // Endnotes count apart from footnotes, in the digits their document asks for; the mark
+    // before its note knows the note's kind from the words that open it, as Word writes them.
+    const struct {
+        const char* rtf;
+        QString flat;
+    } endnotes[] = {
+        {"{\\rtf1 a{\\cs16\\super \\chftn {\\footnote \\ftnalt \\pard\\plain {\\chftn } e}}"
+         "b{\\chftn}{\\footnote{\\chftn} f}}",
+         u"a1b1\n\n1 e\n1 f\n"_s},
+        {"{\\rtf1\\aftnnruc\\ftnnalc a\\chftn{\\footnote\\ftnalt\\chftn e}b\\chftn{\\footnote"
+         "\\ftnalt\\chftn g}c\\chftn{\\footnote\\chftn f}}",
+         u"aIbIIca\n\nIe\nIIg\naf\n"_s},
+        // \ftnalt as the note's text begins is no longer among its opening words.
+        {"{\\rtf1 a\\chftn{\\footnote x\\ftnalt}}", u"a1\n\nx\n"_s},
+    };
+    for (const auto& c : endnotes)
+        EXPECT_EQ(ReadRtf(c.rtf).sink.Flat(), c.flat) << c.rtf;
 }
 
 TEST(ReaderParagraphs, TheLastParagraphNeedsNoPar) {
