@@ -185,6 +185,15 @@ TEST_F(Printing, ThePreviewShowsThePagesToPrintAndClosesByEscapeWritingNothing) 
         const char* name;
         bool selection;
     };
+    // The test's working folder is the build's, where other tests write while they run: the
+    // preview is watched from an empty folder of its own.
+    struct WorkingFolder {
+        WorkingFolder() : previous(QDir::currentPath()) { QDir::setCurrent(own.path()); }
+        ~WorkingFolder() { QDir::setCurrent(previous); }
+        QTemporaryDir own;
+        QString previous;
+    } workingFolder;
+    ASSERT_EQ(QDir::currentPath(), QDir(workingFolder.own.path()).canonicalPath());
     for (const Case& c : {Case{"whole", false}, Case{"selection", true}}) {
         SCOPED_TRACE(c.name);
         QTextCursor cursor = Form1->RichEdit1->textCursor();
