@@ -2,9 +2,7 @@
 // find field does when the needle is typed; prints, for each, the time to the first match
 // shown, the time to the full count, the count and the longest the event loop was held,
 // as key=value lines. Then the same for one zoom step. Run it through run.sh.
-#include "base/Exception.h"
-#include "toolkit/TRichEdit.h"
-#include "viewer/FindField.h"
+#include "BenchViewer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -52,30 +50,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: find_bench FILE NEEDLE...\n");
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::UseOffscreenUnlessAsked();
     QApplication app(argc, argv);
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans")});
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-
-    QWidget window;
-    window.resize(643, 365);
-    auto* edit = new TRichEdit(&window);
-    edit->setFont(font);
-    edit->setGeometry(1, 23, 641, 341);
-    auto* field = new FindField(&window, edit);
-    field->setGeometry(337, 2, 240, 18);
-    try {
-        edit->LoadFromFile(QString::fromLocal8Bit(argv[1]));
-    } catch (const Exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+    Bench::ViewerWindow viewer;
+    if (!viewer.Show(argv[1]))
         return 1;
-    }
-    window.show();
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
-    app.exec();
+    TRichEdit* edit = viewer.edit;
+    FindField* field = viewer.field;
 
     // What the event loop does anyway with this document: Qt lays it out in steps of its own.
     Heartbeat heartbeat;

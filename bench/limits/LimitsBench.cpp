@@ -4,6 +4,7 @@
 // Prints key=value: the time to the first paint or to the failure the program reports, the
 // failure's text, and the peak memory. A run that has not ended after a minute is reported
 // as such and stopped.
+#include "BenchSetup.h"
 #include "about/Unit2.h"
 #include "base/Exception.h"
 #include "course/ProgramFolder.h"
@@ -60,10 +61,7 @@ protected:
 };
 
 int Document(const QString& path) {
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans")});
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
+    const QFont font = Bench::ViewerFont();
     // The viewer's text area as it stands before a load: created, sized, not yet shown.
     PaintWatch edit;
     edit.setFont(font);
@@ -106,8 +104,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: limits_bench document FILE | catalogue DIR\n");
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::UseOffscreenUnlessAsked();
     QApplication app(argc, argv);
     std::thread([] {
         sleep(kGiveUpSeconds);

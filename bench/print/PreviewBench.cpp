@@ -4,10 +4,8 @@
 //
 // preview_bench DOCUMENT   (QT_QPA_PLATFORM=offscreen, as run.sh sets it)
 
-#include "base/Exception.h"
-#include "toolkit/TRichEdit.h"
+#include "BenchViewer.h"
 #include "viewer/DocumentMenu.h"
-#include "viewer/FindField.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,31 +19,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: preview_bench DOCUMENT\n");
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::UseOffscreenUnlessAsked();
     QApplication app(argc, argv);
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans")});
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Benchmark"));
-    window.resize(643, 365);
-    auto* edit = new TRichEdit(&window);
-    edit->setFont(font);
-    edit->setGeometry(1, 23, 641, 341);
-    auto* field = new FindField(&window, edit);
-    auto* menu = new DocumentMenu(edit, field);
-    try {
-        edit->LoadFromFile(QString::fromLocal8Bit(argv[1]));
-    } catch (const Exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+    Bench::ViewerWindow viewer;
+    viewer.window.setWindowTitle(QStringLiteral("Benchmark"));
+    auto* menu = new DocumentMenu(viewer.edit, viewer.field);
+    if (!viewer.Show(argv[1]))
         return 1;
-    }
-    window.show();
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
-    app.exec();
+    QWidget& window = viewer.window;
 
     QElapsedTimer clock;
     qint64 shown = -1;

@@ -1,6 +1,7 @@
 // One timed load of a document into a QTextEdit, from the start of the load until the first
 // paint of the document has finished; prints the figures as key=value. Run it through
 // run.sh, which gives each run its own process so that the peak memory is the run's own.
+#include "BenchSetup.h"
 #include "base/Exception.h"
 #include "toolkit/TRichEdit.h"
 
@@ -36,13 +37,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: richtext_bench FILE\n");
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::UseOffscreenUnlessAsked();
     QApplication app(argc, argv);
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans")});
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
+    const QFont font = Bench::ViewerFont();
 
     // The viewer's text area as it stands before a load: created, sized, not yet shown.
     PaintWatch edit;
